@@ -1,0 +1,8 @@
+// Entry point: everything happens in the main window module.
+#include "tessavon/ui/hauptfenster.h"
+
+int main()
+{
+    tessavon::ui::main();
+    return 0;
+}
