@@ -1,0 +1,35 @@
+#pragma once
+// Belegliste als Excel- und CSV-Datei schreiben.
+
+#include "tessavon/core/modelle.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace tessavon::core::liste {
+
+extern const QStringList SPALTEN;
+// "rechnung" -> "Eingangsrechnung", ...
+QString ART_TEXT(const QString& art);
+
+// (ISO date, supplier trimmed and in lower case, gross "87.40").
+using Listenschluessel = std::tuple<QString, QString, QString>;
+// Seven values in column order: QString for text, double for amounts, "" when unset.
+using Listenzeile = QList<QVariant>;
+
+// Appends the filed receipts (those with zieldatei) to Belegliste.xlsx and .csv in `basis`.
+std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege);
+QSet<Listenschluessel> lese_vorhandene(const QString& basis);
+std::optional<Listenschluessel> schluessel(const Beleg& b);
+
+Listenzeile _zeile(const Beleg& b);
+void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen);
+void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen);
+
+}  // namespace tessavon::core::liste
