@@ -5,6 +5,7 @@
 #include "tessavon/core/ocr.h"
 
 #include "hilfen/bilder.h"
+#include "hilfen/dateien.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,4 +84,37 @@ TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
     ocrengine::_setze_modellordner(QString());
     EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
     EXPECT_NE(ocr::_engine, nullptr);
+}
+
+TEST(Ocr, ZeilenbildungNachAbstand)
+{
+    // Boxes 20 high: a label with its amount close by, a far right column, a lower line.
+    const std::vector<ocrengine::Wortkasten> kaesten = {
+        {400, 12, 480, 32, QStringLiteral("87,40")},  {0, 10, 80, 30, QStringLiteral("Summe")},
+        {900, 8, 1000, 28, QStringLiteral("Seite 1")}, {0, 40, 60, 60, QStringLiteral("Netto")}};
+    ocrengine::Einstellungen e;
+    struct Fall {
+        double abstand;
+        QStringList zeilen;
+    };
+    const std::vector<Fall> faelle = {
+        {0, {QStringLiteral("Summe"), QStringLiteral("87,40"), QStringLiteral("Seite 1"), QStringLiteral("Netto")}},
+        {16, {QStringLiteral("Summe 87,40"), QStringLiteral("Seite 1"), QStringLiteral("Netto")}},
+        {1e9, {QStringLiteral("Summe 87,40 Seite 1"), QStringLiteral("Netto")}},
+    };
+    for (const Fall& f : faelle) {
+        e.verbinden_abstand = f.abstand;
+        EXPECT_EQ(ocrengine::_bilde_zeilen(kaesten, e), f.zeilen) << f.abstand;
+    }
+}
+
+TEST(Ocr, EinstellungenFehlendOderBeschaedigt)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("einstellungen.json"));
+    EXPECT_EQ(ocrengine::_lade_einstellungen(pfad).det_max_kante, ocrengine::Einstellungen{}.det_max_kante);
+    testhilfen::schreibe_datei(pfad, "{\"det_max_kante\": 1000");
+    EXPECT_THROW(ocrengine::_lade_einstellungen(pfad), OcrFehler);
+    testhilfen::schreibe_datei(pfad, "{\"det_max_kante\": 1000}");
+    EXPECT_EQ(ocrengine::_lade_einstellungen(pfad).det_max_kante, 992);
 }
