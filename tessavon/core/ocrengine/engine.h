@@ -12,16 +12,16 @@
 namespace tessavon::core::ocrengine {
 
 struct Einstellungen {
-    int det_max_kante = 1600;          // longer side of the detection input (multiple of 32)
+    int det_max_kante = 1280;          // longer side of the detection input (multiple of 32)
     double det_schwelle = 0.3;         // text probability of a pixel
     double box_schwelle = 0.6;         // mean probability inside a box
     double unclip_faktor = 1.5;        // how far a shrunk text region is grown back
     double min_box_kante = 3.0;        // shorter side in pixels below which a box is noise
-    bool drehung_pruefen = true;       // run the 180-degree classifier
+    bool drehung_pruefen = false;      // run the 180-degree classifier on every line
     double drehung_schwelle = 0.9;     // classifier certainty needed to turn a line
     double zeilen_schwelle = 0.5;      // mean character certainty below which a line is dropped
-    double leerzeichen_schwelle = 0.1; // probability of the blank space that makes a gap a space
-    int stapel = 6;                    // text lines recognised together
+    double leerzeichen_schwelle = 0.03; // probability of the blank space that makes a gap a space
+    int stapel = 12;                   // text lines recognised together
     double zeilen_toleranz = 0.5;      // share of the box height two centres may differ on one line
     double verbinden_abstand = 1e9;    // gap (in line heights) up to which boxes of a line are joined
     int threads = 0;                   // 0: the machine's cores
