@@ -107,7 +107,8 @@ protected:
 
     void SetUp() override
     {
-        stelle_wieder_her();
+        if (QFileInfo::exists(sicherung))
+            stelle_wieder_her();
         if (QFileInfo::exists(ordner)) {
             ASSERT_TRUE(QDir().rename(ordner, sicherung));
         }
@@ -116,10 +117,10 @@ protected:
 
     void stelle_wieder_her()
     {
-        if (!QFileInfo::exists(sicherung))
-            return;
         QDir(ordner).removeRecursively();
-        ASSERT_TRUE(QDir().rename(sicherung, ordner));
+        if (QFileInfo::exists(sicherung)) {
+            ASSERT_TRUE(QDir().rename(sicherung, ordner));
+        }
     }
 
     void lege_bild_an(const QString& name)
