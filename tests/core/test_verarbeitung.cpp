@@ -122,6 +122,7 @@ TEST_F(Verarbeitung, FolgeseitenmarkeOhneVorgaengerDerselbenDatei)
     EXPECT_EQ(belege[0].status, Status::ERKANNT);
     EXPECT_EQ(belege[1].status, Status::PRUEFEN);
     EXPECT_EQ(belege[1].hinweise, QStringList({QStringLiteral("Möglicherweise doppelt – gleiche Werte wie „a.pdf“")}));
+    EXPECT_EQ(verarbeite_ordnerseiten(lader::finde_belege(ordner.path())), belege);  // no progress callback
 }
 
 TEST_F(Verarbeitung, OcrFehlerSeiteNimmtFolgeseitenAuf)
