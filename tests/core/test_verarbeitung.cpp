@@ -153,7 +153,6 @@ TEST_F(Verarbeitung, OcrFehlerSeiteNimmtFolgeseitenAuf)
 
 TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
 {
-    const QByteArray bild = testhilfen::als_png(testhilfen::textbild({QStringLiteral("Hornbach")}));
     struct Fall {
         QString name;
         QByteArray daten;
@@ -165,7 +164,8 @@ TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
         {QStringLiteral("3 abgeschnitten.pdf"),
          testhilfen::abgeschnitten(testhilfen::pdf_mit_texten({HORNBACH, HORNBACH}), 0.3), QStringLiteral("PDF-Fehler")},
         {QStringLiteral("4 leer.jpg"), QByteArray(), QStringLiteral("Dateifehler")},
-        {QStringLiteral("5 abgeschnitten.png"), testhilfen::abgeschnitten(bild, 0.5), QStringLiteral("Dateifehler")},
+        {QStringLiteral("5 abgeschnitten.jpg"), testhilfen::abgeschnitten(testhilfen::als_jpeg(testhilfen::viertelbild(400, 300))),
+         QStringLiteral("Dateifehler")},
     };
     for (const Fall& f : faelle)
         lege_an(f.name, f.daten);
