@@ -1,8 +1,10 @@
 #include "tessavon/ui/hauptfenster.h"
 
 #include "tessavon/app.h"
+#include "tessavon/core/ablage.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/lader.h"
+#include "tessavon/core/liste.h"
 #include "tessavon/core/text.h"
 #include "tessavon/core/verarbeitung.h"
 #include "tessavon/ui/hilfe.h"
@@ -11,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -26,8 +31,10 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 namespace tessavon::ui::hauptfenster {
 
@@ -91,6 +98,17 @@ std::optional<double> _betrag_wert(const QString& text)
     if (!ok)
         throw core::WertFehler(QStringLiteral("keine Zahl: ") + text);
     return wert;
+}
+
+std::optional<QDate> _lies_datum(const QString& text)
+{
+    static const QRegularExpression datum = core::text::muster(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)"));
+    const QRegularExpressionMatch m = datum.match(core::text::trimme(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(int(core::text::ziffernwert(m.capturedView(3))), int(core::text::ziffernwert(m.capturedView(2))),
+                  int(core::text::ziffernwert(m.capturedView(1))));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 QPixmap bild_zu_pixmap(const core::bild::Bild& bild)
@@ -192,8 +210,28 @@ QWidget* Hauptfenster::_baue_start()
     auto* hilfe_knopf = knopf(QStringLiteral("Anleitung  (F1)"));
     lay->addWidget(hilfe_knopf, 0, Qt::AlignHCenter);
     lay->addStretch();
+    connect(waehlen, &QPushButton::clicked, this, &Hauptfenster::ordner_waehlen);
     connect(hilfe_knopf, &QPushButton::clicked, this, &Hauptfenster::zeige_hilfe);
     return seite;
+}
+
+void Hauptfenster::ordner_waehlen()
+{
+    const QString ordner = QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner mit Belegen wählen"));
+    if (ordner.isEmpty())
+        return;
+    quellordner = ordner;
+    QList<core::lader::Belegseite> gefunden;
+    try {
+        gefunden = core::lader::finde_belege(quellordner);
+    } catch (const std::exception& e) {
+        return _melde(QStringLiteral("Der Ordner konnte nicht gelesen werden.\n") + core::fehlertext(e));
+    }
+    if (gefunden.isEmpty()) {
+        QMessageBox::information(this, APP, QStringLiteral("In diesem Ordner wurden keine Bilder oder PDFs gefunden."));
+        return;
+    }
+    starte_verarbeitung(gefunden);
 }
 
 QWidget* Hauptfenster::_baue_verarbeitung()
@@ -213,6 +251,46 @@ QWidget* Hauptfenster::_baue_verarbeitung()
     lay->addWidget(balken, 0, Qt::AlignHCenter);
     lay->addStretch();
     return seite;
+}
+
+void Hauptfenster::starte_verarbeitung(const QList<core::lader::Belegseite>& seiten)
+{
+    balken->setMaximum(int(seiten.size()));
+    balken->setValue(0);
+    this->seiten->setCurrentWidget(seite_arbeit);
+    const QString eigene_firma = einstellungen->value(QStringLiteral("eigene_firma"), QString()).toString();
+    // The last run's thread has handed over already; wait() only makes sure it has returned.
+    if (worker)
+        worker->wait();
+    worker = std::make_unique<Verarbeiter>(seiten, &alias_db, eigene_firma);
+    connect(worker.get(), &Verarbeiter::fortschritt, this, &Hauptfenster::_fortschritt);
+    connect(worker.get(), &Verarbeiter::alles_fertig, this, &Hauptfenster::_verarbeitung_fertig);
+    connect(worker.get(), &Verarbeiter::fehlgeschlagen, this, &Hauptfenster::_verarbeitung_gescheitert);
+    worker->start();
+}
+
+void Hauptfenster::_fortschritt(int fertig, int /*gesamt*/, const QString& name)
+{
+    balken->setValue(fertig);
+    arbeit_datei->setText(name);
+}
+
+void Hauptfenster::_verarbeitung_fertig(const QList<Beleg>& belege)
+{
+    this->belege = belege;
+    _erkannter_lieferant.clear();
+    for (int i = 0; i < this->belege.size(); ++i)
+        _erkannter_lieferant.insert(i, this->belege.at(i).lieferant);
+    _fuelle_liste();
+    aktuell = 0;
+    _zeige_beleg(0);
+    seiten->setCurrentWidget(seite_pruefen);
+}
+
+void Hauptfenster::_verarbeitung_gescheitert(const QString& meldung)
+{
+    _melde(QStringLiteral("Die Belege konnten nicht verarbeitet werden.\n") + meldung);
+    seiten->setCurrentWidget(seite_start);
 }
 
 // ---------------------------------------------------------------- review page
@@ -320,8 +398,11 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     connect(seite_zurueck, &QPushButton::clicked, this, [this] { _blaettere(-1); });
     connect(seite_vor, &QPushButton::clicked, this, [this] { _blaettere(+1); });
     connect(f_art, &QComboBox::currentIndexChanged, this, &Hauptfenster::_art_gewechselt);
+    connect(uebernehmen, &QPushButton::clicked, this, &Hauptfenster::_uebernehmen);
     connect(zurueck, &QPushButton::clicked, this, [this] { _springe(aktuell - 1); });
     connect(weiter, &QPushButton::clicked, this, [this] { _springe(aktuell + 1); });
+    connect(sammel_knopf, &QPushButton::clicked, this, &Hauptfenster::_alle_erkannten_bestaetigen);
+    connect(sortieren_knopf, &QPushButton::clicked, this, &Hauptfenster::_zur_ablage);
     return seite;
 }
 
@@ -417,6 +498,226 @@ void Hauptfenster::_zeige_vorschau()
     }
 }
 
+// ---------------------------------------------------------------- confirming
+
+void Hauptfenster::_uebernehmen()
+{
+    Beleg& b = belege[aktuell];
+    const std::optional<QDate> datum = _lies_datum(f_datum->text());
+    if (!datum)
+        return _melde(QStringLiteral("Bitte das Datum als TT.MM.JJJJ eingeben."));
+    const QString lieferant = core::text::trimme(f_lieferant->text());
+    if (lieferant.isEmpty())
+        return _melde(QStringLiteral("Bitte einen Lieferanten eingeben."));
+    const QString art = ART_WERTE.value(f_art->currentIndex());
+    std::optional<double> netto, ust, brutto;
+    if (art != QStringLiteral("lieferschein")) {
+        try {
+            netto = _betrag_wert(f_netto->text());
+            ust = _betrag_wert(f_ust->text());
+            brutto = _betrag_wert(f_brutto->text());
+        } catch (const core::WertFehler&) {
+            return _melde(QStringLiteral("Beträge bitte als Zahl mit Komma eingeben, z. B. 87,40."));
+        }
+        if (!brutto)
+            return _melde(QStringLiteral("Ohne Brutto-Betrag kann der Beleg nicht benannt werden.\n"
+                                         "Ist es ein Lieferschein? Dann die Belegart umstellen."));
+    }
+
+    const QString erkannt = _erkannter_lieferant.value(aktuell);
+    if (art == QStringLiteral("ausgangsrechnung")) {
+        // On an outgoing invoice the recognised name is the user's own company.
+        if (!erkannt.isEmpty())
+            einstellungen->setValue(QStringLiteral("eigene_firma"), erkannt);
+    } else if (!erkannt.isEmpty() && erkannt != lieferant) {
+        core::aliase::lerne(alias_db, erkannt, lieferant);  // extends alias_db in place
+        try {
+            core::aliase::speichere(alias_db);
+        } catch (const std::exception& e) {
+            // The receipt is still confirmed; the name stays learned until the program ends.
+            _melde(QStringLiteral("Der Beleg wird übernommen, aber „aliase.json“ konnte nicht geschrieben werden – "
+                                  "der gelernte Name gilt nur bis zum Programmende.\n")
+                   + core::fehlertext(e));
+        }
+    }
+
+    b.datum = datum;
+    b.lieferant = lieferant;
+    b.netto = netto;
+    b.ust = ust;
+    b.brutto = brutto;
+    b.art = art;
+    b.status = Status::BESTAETIGT;
+    b.hinweise.clear();
+    dateiliste->item(aktuell)->setText(_listentext(b));
+
+    int naechster = std::min(aktuell + 1, int(belege.size()) - 1);
+    for (int i = aktuell + 1; i < belege.size(); ++i)
+        if (belege.at(i).status == Status::ERKANNT || belege.at(i).status == Status::PRUEFEN) {
+            naechster = i;
+            break;
+        }
+    _zeige_beleg(naechster);
+}
+
+void Hauptfenster::_alle_erkannten_bestaetigen()
+{
+    QList<int> erkannte;
+    for (int i = 0; i < belege.size(); ++i)
+        if (belege.at(i).status == Status::ERKANNT)
+            erkannte << i;
+    const qsizetype n = erkannte.size();
+    if (n == 0)
+        return _melde(QStringLiteral("Keine automatisch erkannten Belege offen –\ndie restlichen brauchen deinen Blick."));
+    const auto antwort = QMessageBox::question(
+        this, APP,
+        QStringLiteral("%1 Belege wurden ohne Auffälligkeiten erkannt.\nAlle auf einmal bestätigen?").arg(n),
+        QMessageBox::Yes | QMessageBox::No);
+    if (antwort != QMessageBox::Yes)
+        return;
+    for (const int i : erkannte) {
+        belege[i].status = Status::BESTAETIGT;
+        dateiliste->item(i)->setText(_listentext(belege.at(i)));
+    }
+    QList<int> zu_pruefen;
+    for (int i = 0; i < belege.size(); ++i)
+        if (belege.at(i).status == Status::PRUEFEN)
+            zu_pruefen << i;
+    if (!zu_pruefen.isEmpty()) {
+        QMessageBox::information(this, APP,
+                                 QStringLiteral("%1 Belege bestätigt.\n%2 Beleg(e) brauchen noch deinen Blick.")
+                                     .arg(n)
+                                     .arg(zu_pruefen.size()));
+        _zeige_beleg(zu_pruefen.first());
+    } else {
+        QMessageBox::information(this, APP,
+                                 QStringLiteral("%1 Belege bestätigt – alles erledigt, du kannst sortieren.").arg(n));
+        _zeige_beleg(aktuell);
+    }
+}
+
+// ---------------------------------------------------------------- filing
+
+void Hauptfenster::_zur_ablage()
+{
+    QList<int> bestaetigt;
+    QList<int> offen;
+    for (int i = 0; i < belege.size(); ++i) {
+        const Status s = belege.at(i).status;
+        if (s == Status::BESTAETIGT)
+            bestaetigt << i;
+        else if (s == Status::ERKANNT || s == Status::PRUEFEN)
+            offen << i;
+    }
+    if (bestaetigt.isEmpty())
+        return _melde(QStringLiteral("Noch kein Beleg bestätigt – bitte zuerst Werte prüfen und übernehmen."));
+    if (!offen.isEmpty()) {
+        const auto antwort = QMessageBox::question(
+            this, APP,
+            QStringLiteral("%1 Beleg(e) sind noch nicht geprüft und werden NICHT abgelegt.\n"
+                           "Trotzdem %2 bestätigte Belege sortieren?")
+                .arg(offen.size())
+                .arg(bestaetigt.size()),
+            QMessageBox::Yes | QMessageBox::No);
+        if (antwort != QMessageBox::Yes)
+            return;
+    }
+    const QString ordner = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Zielordner für die sortierten Belege wählen"), quellordner);
+    if (ordner.isEmpty())
+        return;
+    zielordner = ordner;
+
+    QSet<core::liste::Listenschluessel> vorhandene;
+    try {
+        vorhandene = core::liste::lese_vorhandene(zielordner);
+    } catch (const std::exception& e) {
+        return _melde(QStringLiteral("Die Belegliste im Zielordner konnte nicht gelesen werden.\n")
+                      + core::fehlertext(e));
+    }
+    QList<int> dubletten;
+    for (const int i : bestaetigt) {
+        const auto schluessel = core::liste::schluessel(belege.at(i));
+        if (schluessel && vorhandene.contains(*schluessel))
+            dubletten << i;
+    }
+    if (!dubletten.isEmpty()) {
+        QStringList namen;
+        for (const int i : dubletten.mid(0, 8))
+            namen << QStringLiteral("• ") + belege.at(i).dateiname();
+        QString liste = namen.join(u'\n');
+        if (dubletten.size() > 8)
+            liste += QStringLiteral("\n… und %1 weitere").arg(dubletten.size() - 8);
+        QMessageBox box(this);
+        box.setWindowTitle(APP);
+        box.setText(QStringLiteral("%1 Beleg(e) stehen laut Belegliste schon im Zielordner:\n\n").arg(dubletten.size())
+                    + liste + QStringLiteral("\n\nWie soll damit umgegangen werden?"));
+        QPushButton* ueberspringen = box.addButton(QStringLiteral("Doppelte überspringen"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Trotzdem ablegen"), QMessageBox::DestructiveRole);
+        QPushButton* abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.exec();
+        const QAbstractButton* gewaehlt = box.clickedButton();
+        if (!gewaehlt || gewaehlt == abbrechen)
+            return;
+        if (gewaehlt == ueberspringen) {
+            for (const int i : dubletten) {
+                belege[i].status = Status::PRUEFEN;
+                belege[i].hinweise = {QStringLiteral("Bereits im Zielordner abgelegt (laut Belegliste) – übersprungen")};
+                dateiliste->item(i)->setText(_listentext(belege.at(i)));
+                bestaetigt.removeOne(i);
+            }
+            if (bestaetigt.isEmpty())
+                return _melde(QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
+        }
+    }
+
+    const bool getrennt = ls_getrennt->isChecked();
+    einstellungen->setValue(QStringLiteral("lieferscheine_getrennt"), getrennt);
+    int fehlgeschlagen = 0;
+    QList<Beleg> abgelegte;
+    for (const int i : bestaetigt) {
+        Beleg& b = belege[i];
+        try {
+            b.zieldatei = core::ablage::lege_ab(zielordner, b, getrennt);
+            b.status = Status::ABGELEGT;
+        } catch (...) {
+            // Counted and reported; the receipt stays confirmed for another attempt.
+            ++fehlgeschlagen;
+        }
+        abgelegte << b;
+    }
+    QString listenfehler;
+    try {
+        core::liste::schreibe_listen(zielordner, abgelegte);
+    } catch (const std::exception& e) {
+        listenfehler = core::fehlertext(e);
+    }
+
+    const qsizetype erfolgreich = bestaetigt.size() - fehlgeschlagen;
+    QString text = listenfehler.isEmpty()
+                       ? QStringLiteral("%1 Belege abgelegt, Belegliste.xlsx und .csv erstellt.").arg(erfolgreich)
+                       : QStringLiteral("%1 Belege abgelegt, aber die Belegliste konnte nicht geschrieben werden:\n%2")
+                             .arg(erfolgreich)
+                             .arg(listenfehler);
+    if (fehlgeschlagen > 0)
+        text += QStringLiteral("\n%1 Beleg(e) konnten nicht kopiert werden.").arg(fehlgeschlagen);
+    if (!offen.isEmpty())
+        text += QStringLiteral("\n%1 ungeprüfte Belege blieben unverändert im Quellordner.").arg(offen.size());
+    std::set<int> jahre;
+    for (const Beleg& b : abgelegte)
+        if (b.datum)
+            jahre.insert(b.datum->year());
+    if (!jahre.empty()) {
+        QStringList spannen;
+        for (const int j : jahre)
+            spannen << QStringLiteral("%1 bis Ende %2").arg(j).arg(j + 7);
+        text += QStringLiteral("\n\nZur Info: Aufbewahrungspflicht 7 Jahre (§ 132 BAO) – Belege aus ")
+                + spannen.join(QStringLiteral(", ")) + u'.';
+    }
+    fertig_text->setText(text);
+    seiten->setCurrentWidget(seite_fertig);
+}
+
 // ---------------------------------------------------------------- done page
 
 QWidget* Hauptfenster::_baue_abschluss()
@@ -437,6 +738,12 @@ QWidget* Hauptfenster::_baue_abschluss()
     auto* nochmal = knopf(QStringLiteral("Weiteren Ordner verarbeiten"));
     lay->addWidget(nochmal, 0, Qt::AlignHCenter);
     lay->addStretch();
+    connect(oeffnen, &QPushButton::clicked, this, [this] {
+        if (!QFileInfo(zielordner).isDir() || !QDesktopServices::openUrl(QUrl::fromLocalFile(zielordner)))
+            _melde(QStringLiteral("Der Zielordner lässt sich nicht öffnen – gibt es ihn noch?\n")
+                   + QDir::toNativeSeparators(zielordner));
+    });
+    connect(nochmal, &QPushButton::clicked, this, [this] { seiten->setCurrentWidget(seite_start); });
     return seite;
 }
 

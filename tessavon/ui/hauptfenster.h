@@ -6,6 +6,7 @@
 #include "tessavon/core/lader.h"
 #include "tessavon/core/modelle.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -55,6 +56,9 @@ QString _betrag_text(std::optional<double> wert);
 // Field text to amount: "€" and thousands dots dropped, comma as decimal point; an empty
 // field is no amount. Throws core::WertFehler for text that is no number.
 std::optional<double> _betrag_wert(const QString& text);
+// TT.MM.JJJJ (day and month with one or two digits, exactly four for the year), a real
+// calendar date, nothing around it but blanks; none otherwise.
+std::optional<QDate> _lies_datum(const QString& text);
 // An owning pixmap of a page image (grey pages become RGB).
 QPixmap bild_zu_pixmap(const core::bild::Bild& bild);
 
