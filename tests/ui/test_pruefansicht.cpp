@@ -1,6 +1,7 @@
 // The review page: list, form, hints, navigation, page bar, preview and the amount texts.
 #include "tessavon/ui/hauptfenster.h"
 
+#include "hilfen/drucken.h"
 #include "tessavon/core/fehler.h"
 
 #include <QCheckBox>
