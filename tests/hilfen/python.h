@@ -1,0 +1,19 @@
+#pragma once
+// Independent checks of written workbooks with Debian's Python and openpyxl.
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+namespace testhilfen {
+
+// Runs `skript` with /usr/bin/python3 (the one that sees python3-openpyxl), `argumente` in
+// sys.argv[1:], and returns what it prints as JSON; fails the test when the script fails.
+QJsonValue python_json(const QString& skript, const QStringList& argumente = {});
+
+// Problems a spreadsheet program would complain about in the workbook at `pfad`: XML that is
+// not well-formed, worksheet children out of schema order, rows or cells out of order, style
+// indices outside cellXfs, a dimension that does leaves cells out, wrong count attributes.
+QStringList xlsx_maengel(const QString& pfad);
+
+}  // namespace testhilfen
