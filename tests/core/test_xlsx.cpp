@@ -15,33 +15,11 @@ using namespace tessavon::core;
 
 namespace {
 
-// Everything openpyxl sees of the active sheet, and of the workbook around it.
-const char* const LIES_SKRIPT = R"PY(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.active
-zellen = []
-for row in ws.iter_rows():
-    for c in row:
-        if c.value is not None or c.font.b or c.number_format != "General":
-            zellen.append({"ref": c.coordinate, "wert": c.value, "typ": c.data_type,
-                           "fett": bool(c.font.b), "format": c.number_format,
-                           "fuellung": c.fill.fgColor.rgb if c.fill.fill_type else None})
-print(json.dumps({"titel": ws.title, "blaetter": wb.sheetnames, "max_zeile": ws.max_row, "zellen": zellen,
-                  "breiten": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}}))
-)PY";
+using testhilfen::zelle;
 
 QJsonObject lies(const QString& pfad)
 {
-    return testhilfen::python_json(QString::fromUtf8(LIES_SKRIPT), {pfad}).toObject();
-}
-
-QJsonObject zelle(const QJsonObject& mappe, const QString& ref)
-{
-    for (const QJsonValue& z : mappe[QStringLiteral("zellen")].toArray())
-        if (z[QStringLiteral("ref")].toString() == ref)
-            return z.toObject();
-    return {};
+    return testhilfen::xlsx_inhalt(pfad);
 }
 
 QString ref_liste(const QJsonObject& mappe)

@@ -26,6 +26,21 @@ QJsonValue python_json(const QString& skript, const QStringList& argumente)
 
 namespace {
 
+const char* const INHALT_SKRIPT = R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+zellen = []
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None or c.font.b or c.number_format != "General":
+            zellen.append({"ref": c.coordinate, "wert": c.value, "typ": c.data_type,
+                           "fett": bool(c.font.b), "format": c.number_format,
+                           "fuellung": c.fill.fgColor.rgb if c.fill.fill_type else None})
+print(json.dumps({"titel": ws.title, "blaetter": wb.sheetnames, "max_zeile": ws.max_row, "zellen": zellen,
+                  "breiten": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}}))
+)PY";
+
 const char* const MAENGEL_SKRIPT = R"PY(
 import json, re, sys, zipfile
 import xml.dom.minidom
@@ -116,6 +131,19 @@ print(json.dumps(maengel))
 )PY";
 
 }  // namespace
+
+QJsonObject xlsx_inhalt(const QString& pfad)
+{
+    return python_json(QString::fromUtf8(INHALT_SKRIPT), {pfad}).toObject();
+}
+
+QJsonObject zelle(const QJsonObject& inhalt, const QString& ref)
+{
+    for (const QJsonValue& z : inhalt[QStringLiteral("zellen")].toArray())
+        if (z[QStringLiteral("ref")].toString() == ref)
+            return z.toObject();
+    return {};
+}
 
 QStringList xlsx_maengel(const QString& pfad)
 {
