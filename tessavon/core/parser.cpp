@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -71,8 +72,24 @@ struct Belegtext {
     QStringList zeilen_klein;
 };
 
-Belegtext zerlege(const QString& text)
+// The pattern engine refuses a text holding a lone surrogate and then finds nothing in it at all.
+// U+FFFD falls in the same classes (no letter, digit or white space), so every search reads the
+// rest of such a text as it would otherwise.
+QString ohne_einzelne_surrogate(const QString& text)
 {
+    QString ergebnis = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            ergebnis[i] = QChar::ReplacementCharacter;
+    }
+    return ergebnis;
+}
+
+Belegtext zerlege(const QString& roh)
+{
+    const QString text = ohne_einzelne_surrogate(roh);
     Belegtext t{text::zeilen(text), text::klein(text), {}};
     t.zeilen_klein = text::zeilen(t.klein);
     return t;
@@ -315,9 +332,10 @@ double _zu_zahl(const QString& s)
     double wert = 0;
     const char* ende = ascii.data() + ascii.size();
     const auto [stelle, fehler] = std::from_chars(ascii.data(), ende, wert, std::chars_format::fixed);
-    if (ascii.empty() || fehler != std::errc() || stelle != ende || !std::isfinite(wert))
+    if (ascii.empty() || stelle != ende || (fehler != std::errc() && fehler != std::errc::result_out_of_range))
         throw WertFehler(QStringLiteral("„%1“ ist kein Betrag").arg(s));
-    return wert;
+    // More than 308 digits: the nearest double is infinity, and a receipt text never makes the parser fail.
+    return fehler == std::errc() ? wert : std::numeric_limits<double>::infinity();
 }
 
 std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten)
@@ -486,7 +504,7 @@ const QRegularExpression& FOLGESEITE_MUSTER()
 
 bool ist_folgeseite(const QString& text)
 {
-    return FOLGESEITE_MUSTER().match(text).hasMatch();
+    return FOLGESEITE_MUSTER().match(ohne_einzelne_surrogate(text)).hasMatch();
 }
 
 bool ist_lieferschein(const QString& text)
