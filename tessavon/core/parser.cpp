@@ -164,21 +164,22 @@ const QRegularExpression& EIN_BEKANNTER()
 // never forms nor breaks another of the pairs "ae", "oe", "ue".
 QString falte(const QString& klein)
 {
-    QString ergebnis;
-    ergebnis.reserve(klein.size());
+    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
+    QChar* aus = ergebnis.data();
     for (qsizetype i = 0; i < klein.size(); ++i) {
-        const char16_t c = klein[i].unicode();
+        char16_t c = klein[i].unicode();
         switch (c) {
-        case u'ä': ergebnis.append(u'a'); break;
-        case u'ö': ergebnis.append(u'o'); break;
-        case u'ü': ergebnis.append(u'u'); break;
-        case u'ß': ergebnis.append(QStringLiteral("ss")); break;
-        default: ergebnis.append(QChar(c));
+        case u'ä': c = u'a'; break;
+        case u'ö': c = u'o'; break;
+        case u'ü': c = u'u'; break;
+        case u'ß': *aus++ = u's'; c = u's'; break;
+        default: break;
         }
-        const char16_t vokal = ergebnis.back().unicode();
-        if ((vokal == u'a' || vokal == u'o' || vokal == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
+        *aus++ = c;
+        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
             ++i;
     }
+    ergebnis.truncate(aus - ergebnis.constData());
     return ergebnis;
 }
 
