@@ -368,9 +368,10 @@ Betraege betraege_in(const Belegtext& t)
         for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
              j += richtung) {
             const QString z = text::trimme(zeilen[j]);
-            if (z.isEmpty() || WAEHRUNG_ZEILE().match(z).hasMatch())
+            // A trimmed currency line is "€" or "EUR", an amount needs its comma.
+            if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
                 continue;
-            const auto treffer = BETRAG_ALLEIN().match(z);
+            const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
             if (!treffer.hasMatch())
                 return std::nullopt;
             return std::pair(_zu_zahl(treffer.captured(1)), j);
