@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <exception>
+#include <utility>
 
 namespace tessavon::core::verarbeitung {
 
@@ -37,13 +38,13 @@ void lies_seite(Beleg& b, const aliase::Aliastabelle* aliase, const QString& eig
     if (werte.art == QStringLiteral("rechnung") && !eigene_firma.isEmpty() && !werte.lieferant.isEmpty()
         && ist_eigene_firma(werte.lieferant, eigene_firma))
         werte.art = QStringLiteral("ausgangsrechnung");
-    b.art = werte.art;
+    b.art = std::move(werte.art);
     b.datum = werte.datum;
-    b.lieferant = werte.lieferant;
+    b.lieferant = std::move(werte.lieferant);
     b.netto = werte.netto;
     b.ust = werte.ust;
     b.brutto = werte.brutto;
-    b.hinweise = werte.hinweise;
+    b.hinweise = std::move(werte.hinweise);
     b.status = b.vollstaendig() && b.hinweise.isEmpty() ? Status::ERKANNT : Status::PRUEFEN;
 }
 

@@ -30,7 +30,8 @@ QList<Beleg> verarbeite_ordnerseiten(const QList<lader::Belegseite>& seiten,
                                      const Melde& melde = nullptr,
                                      const QString& eigene_firma = QString());
 
-// The duplicate key within one batch: date, supplier in lower case (untrimmed), gross in cents.
+// The duplicate key within one batch: date, supplier in lower case (untrimmed), gross rounded
+// to cents.
 struct Stapelschluessel {
     QDate datum;
     QString lieferant;

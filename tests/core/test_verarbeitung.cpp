@@ -153,30 +153,47 @@ TEST_F(Verarbeitung, OcrFehlerSeiteNimmtFolgeseitenAuf)
 
 TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
 {
-    lege_an(QStringLiteral("1 kaputt.pdf"), testhilfen::kaputtes_pdf());
-    lege_an(QStringLiteral("2 geschuetzt.pdf"), testhilfen::geschuetztes_pdf());
-    lege_an(QStringLiteral("3 leer.jpg"), QByteArray());
-    lege_an(QStringLiteral("4 abgeschnitten.pdf"),
-            testhilfen::abgeschnitten(testhilfen::pdf_mit_texten({HORNBACH, HORNBACH}), 0.3));
-    lege_an(QStringLiteral("5 gut.pdf"), testhilfen::pdf_mit_texten({HORNBACH}));
+    struct Fall {
+        QString name;
+        QByteArray daten;
+        QString art;
+    };
+    const QList<Fall> faelle = {
+        {QStringLiteral("1 kaputt.pdf"), testhilfen::kaputtes_pdf(), QStringLiteral("PDF-Fehler")},
+        {QStringLiteral("2 geschuetzt.pdf"), testhilfen::geschuetztes_pdf(), QStringLiteral("PDF-Fehler")},
+        {QStringLiteral("3 abgeschnitten.pdf"),
+         testhilfen::abgeschnitten(testhilfen::pdf_mit_texten({HORNBACH, HORNBACH}), 0.3), QStringLiteral("PDF-Fehler")},
+        {QStringLiteral("4 leer.jpg"), QByteArray(), QStringLiteral("Dateifehler")},
+        {QStringLiteral("5 abgeschnitten.jpg"), testhilfen::abgeschnitten(testhilfen::als_jpeg(testhilfen::viertelbild(400, 300))),
+         QStringLiteral("Dateifehler")},
+    };
+    for (const Fall& f : faelle)
+        lege_an(f.name, f.daten);
+    lege_an(QStringLiteral("6 gut.pdf"), testhilfen::pdf_mit_texten({HORNBACH}));
+    // A file that vanished between listing and reading.
+    const QList<lader::Belegseite> seiten =
+        lader::finde_belege(ordner.path()) + QList<lader::Belegseite>{{pfad(QStringLiteral("7 weg.pdf")), 0, false}};
 
-    const QList<Beleg> belege = verarbeite_ordner();
+    const QList<Beleg> belege = verarbeite_ordnerseiten(seiten);
 
-    ASSERT_EQ(belege.size(), 5);
-    for (qsizetype i = 0; i < 4; ++i) {
+    ASSERT_EQ(belege.size(), faelle.size() + 2);
+    for (qsizetype i = 0; i < belege.size(); ++i) {
         const Beleg& b = belege[i];
         SCOPED_TRACE(b.anzeige_name().toStdString() + " -> " + b.fehler.toStdString());
+        if (i == faelle.size()) {
+            EXPECT_EQ(b.status, Status::ERKANNT);
+            continue;
+        }
+        const QString art = i < faelle.size() ? faelle[i].art : QStringLiteral("Dateifehler");
         EXPECT_EQ(b.status, Status::FEHLER);
-        const QString art = b.fehler.section(QStringLiteral(": "), 0, 0);
-        EXPECT_TRUE(art == QStringLiteral("PDF-Fehler") || art == QStringLiteral("Dateifehler"));
+        EXPECT_TRUE(b.fehler.startsWith(art + QStringLiteral(": ")));
         EXPECT_GT(b.fehler.size(), art.size() + 2);  // says what is wrong
         EXPECT_EQ(b.art, QStringLiteral("rechnung"));
         EXPECT_FALSE(b.datum || b.brutto);
         EXPECT_TRUE(b.ocr_text.isEmpty() && b.hinweise.isEmpty());
     }
-    EXPECT_TRUE(belege[1].fehler.contains(QStringLiteral("passwort"), Qt::CaseInsensitive)) << belege[1].fehler.toStdString();
-    EXPECT_EQ(belege[4].status, Status::ERKANNT);
-    EXPECT_EQ(meldungen.size(), 5);
+    EXPECT_TRUE(belege[1].fehler.contains(QStringLiteral("passwort"), Qt::CaseInsensitive));
+    EXPECT_EQ(ocr::_engine, nullptr);
 }
 
 TEST_F(Verarbeitung, VierzigZeichenTextschichtBrauchenKeineOcr)
