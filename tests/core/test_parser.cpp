@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tessavon::core;
 
 namespace {
@@ -90,4 +92,33 @@ TEST(Parser, Folgeseite)
     for (const char* nein : {"", "Seite 1 von 2", "Seite 2 of 3", "Seite 2 von X", "Seite 1/2", "Seite \uFF12 von 3",
                              "Seite - 2 von 3"})
         EXPECT_FALSE(parser::ist_folgeseite(QString::fromUtf8(nein))) << nein;
+}
+
+TEST(Parser, KeinTextFuehrtZuEinemFehler)
+{
+    const QString riesig = QStringLiteral("1").repeated(400) + QStringLiteral(",00");
+    const QString texte[] = {
+        QStringLiteral("Summe ") + riesig,
+        QStringLiteral("Hornbach\nSumme 87,40 ") + QChar(0xD800) + QStringLiteral("\n14.03.2026") + QChar(0xDC00),
+        QStringLiteral("\0\0Summe\0 87,40"),
+        QStringLiteral("\n").repeated(5000),
+        QStringLiteral("Summe 87,40 ").repeated(20000),
+        QStringLiteral("1.").repeated(20000) + QStringLiteral("234,56"),
+    };
+    for (const QString& text : texte)
+        EXPECT_NO_THROW(parser::parse_beleg(text)) << text.left(40).toStdString();
+    EXPECT_EQ(parser::parse_beleg(texte[0]).brutto, std::numeric_limits<double>::infinity());
+}
+
+TEST(Parser, EinzelnesSurrogatVerdecktNichtDenRest)
+{
+    const QString hoch = QString(QChar(0xD800));
+    const QString tief = QString(QChar(0xDC00));
+    EXPECT_EQ(parser::finde_betraege(QStringLiteral("Summe 87,40 ") + hoch).brutto, 87.4);
+    EXPECT_EQ(parser::finde_datum(tief + QStringLiteral("14.03.2026"), QDate(2026, 3, 20)), QDate(2026, 3, 14));
+    EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Rechnung\nBILLA") + hoch), QStringLiteral("Billa"));
+    EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Tischlerei") + hoch), QStringLiteral("Tischlerei\uFFFD"));
+    EXPECT_TRUE(parser::ist_folgeseite(QStringLiteral("Seite 2 von 3") + tief));
+    // A pair outside the BMP stays as it is, its digits included.
+    EXPECT_EQ(parser::finde_betraege(QStringLiteral("Summe \U0001D7D7,\U0001D7CE\U0001D7CE")).brutto, 9.0);
 }

@@ -133,6 +133,25 @@ TEST(Betraege, FindeBetraege)
     }
 }
 
+TEST(Betraege, JedesSchluesselwortAuchImWort)
+{
+    const auto pruefe = [](const QStringList& woerter, const QString& betrag, std::optional<double> netto,
+                           std::optional<double> ust, std::optional<double> brutto, const QStringList& hinweise) {
+        for (const QString& wort : woerter)
+            for (const QString& w : {wort, wort.toUpper()}) {
+                const parser::Betraege b = parser::finde_betraege(u'x' + w + QStringLiteral("x ") + betrag);
+                EXPECT_EQ(b.netto, netto) << w.toStdString();
+                EXPECT_EQ(b.ust, ust) << w.toStdString();
+                EXPECT_EQ(b.brutto, brutto) << w.toStdString();
+                EXPECT_EQ(b.hinweise, hinweise) << w.toStdString();
+            }
+    };
+    pruefe(parser::KEIN_BETRAG, QStringLiteral("999,00"), N, N, N, {KEINER});
+    pruefe(parser::BRUTTO_SCHLUESSEL, QStringLiteral("87,40"), N, N, 87.4, {});
+    pruefe(parser::NETTO_SCHLUESSEL, QStringLiteral("87,40"), 87.4, N, 87.4, {GERATEN});
+    pruefe(parser::UST_SCHLUESSEL, QStringLiteral("13,95"), N, 13.95, 13.95, {GERATEN});
+}
+
 TEST(Betraege, KonsistenteKombination)
 {
     using K = parser::Betragskandidat;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace tessavon::core;
 
 namespace {
@@ -30,6 +32,22 @@ TEST(Lieferant, Normalisiere)
     };
     for (const auto& [s, erwartet] : faelle)
         EXPECT_EQ(parser::_normalisiere(QString::fromUtf8(s)), QString::fromUtf8(erwartet)) << s;
+}
+
+TEST(Lieferant, NormalisiereWieSiebenErsetzungenNacheinander)
+{
+    const QString zeichen = QStringLiteral("aeouAEOUäöüÄÖÜßẞx ");
+    std::mt19937 zufall(7);
+    for (int n = 0; n < 5000; ++n) {
+        QString s;
+        for (int i = std::uniform_int_distribution<int>(0, 12)(zufall); i > 0; --i)
+            s += zeichen[std::uniform_int_distribution<int>(0, zeichen.size() - 1)(zufall)];
+        QString erwartet = s.toLower();
+        for (const auto& [von, nach] : {std::pair{"ä", "a"}, {"ö", "o"}, {"ü", "u"}, {"ß", "ss"}, {"ae", "a"},
+                                        {"oe", "o"}, {"ue", "u"}})
+            erwartet.replace(QString::fromUtf8(von), QString::fromUtf8(nach));
+        ASSERT_EQ(parser::_normalisiere(s), erwartet) << s.toStdString();
+    }
 }
 
 TEST(Lieferant, GelernteAliase)
@@ -62,6 +80,8 @@ TEST(Lieferant, GelernteAliase)
 TEST(Lieferant, BekannteLieferanten)
 {
     EXPECT_EQ(parser::BEKANNTE_LIEFERANTEN.size(), 46);
+    for (const QString& name : parser::BEKANNTE_LIEFERANTEN)
+        EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Einkauf bei ") + name.toUpper() + u'.'), name);
     pruefe({
         {"WURTH", "Würth"},
         {"WÜRTH Handel", "Würth"},

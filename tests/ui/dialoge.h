@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -18,8 +19,7 @@ struct GeseheneBox {
     QString titel;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList knoepfe;                 // custom button texts in the order they were added
-    QList<QMessageBox::ButtonRole> rollen;
+    QMap<QString, QMessageBox::ButtonRole> rollen;  // custom buttons: text -> role
 };
 
 class Dialoge {
@@ -106,12 +106,10 @@ private:
             w->close();
             return nullptr;
         }
-        GeseheneBox g{mb->windowTitle(), mb->text(), mb->icon(), {}, {}};
+        GeseheneBox g{mb->windowTitle(), mb->text(), mb->icon(), {}};
         for (QAbstractButton* k : mb->buttons())
-            if (mb->standardButton(k) == QMessageBox::NoButton) {
-                g.knoepfe << k->text();
-                g.rollen << mb->buttonRole(k);
-            }
+            if (mb->standardButton(k) == QMessageBox::NoButton)
+                g.rollen.insert(k->text(), mb->buttonRole(k));
         boxen << g;
         return mb;
     }

@@ -477,9 +477,10 @@ TEST_F(Ablage, ElfDoppelteNennenAchtNamenUndAbbrechenAendertNichts)
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.titel, QStringLiteral("Tessavon"));
         EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-        EXPECT_EQ(box.knoepfe, (QStringList{"Doppelte überspringen", "Trotzdem ablegen", "Abbrechen"}));
-        EXPECT_EQ(box.rollen, (QList<QMessageBox::ButtonRole>{QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
-                                                              QMessageBox::RejectRole}));
+        // The button box lays them out by role; what counts is each text's role.
+        EXPECT_EQ(box.rollen, (QMap<QString, QMessageBox::ButtonRole>{{"Doppelte überspringen", QMessageBox::AcceptRole},
+                                                                      {"Trotzdem ablegen", QMessageBox::DestructiveRole},
+                                                                      {"Abbrechen", QMessageBox::RejectRole}}));
     }
     EXPECT_EQ(f.belege, vorher);
     EXPECT_EQ(f.zielordner, ziel.path()) << "bleibt gewählt";
@@ -835,9 +836,10 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
                                                  "Belegliste.csv", "Belegliste.xlsx"}));
     EXPECT_EQ(testhilfen::pdf_seitenzahl(ziel.filePath("2025/Eingangsrechnungen/05 Mai/2025-05-20_Bauhaus_12,00.pdf")), 2);
     EXPECT_EQ(csv_saetze(ziel.path()),
-              (QStringList{CSV_KOPF, "2026-03-14;Hornbach;72,83;14,57;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung",
-                           "2026-04-02;Maier;100,00;20,00;120,00;2026-04-02_Maier_120,00.pdf;Eingangsrechnung",
-                           "2025-05-20;Bauhaus;10,00;2,00;12,00;2025-05-20_Bauhaus_12,00.pdf;Eingangsrechnung"}));
+              (QStringList{CSV_KOPF, "2025-05-20;Bauhaus;10,00;2,00;12,00;2025-05-20_Bauhaus_12,00.pdf;Eingangsrechnung",
+                           "2026-03-14;Hornbach;72,83;14,57;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung",
+                           "2026-04-02;Maier;100,00;20,00;120,00;2026-04-02_Maier_120,00.pdf;Eingangsrechnung"}))
+        << "neue Zeilen nach Datum";
     EXPECT_EQ(statusliste(f), (QList<Status>{Status::ABGELEGT, Status::ABGELEGT, Status::ABGELEGT, Status::PRUEFEN,
                                              Status::FEHLER}));
     EXPECT_EQ(einstellungen().value(QStringLiteral("lieferscheine_getrennt")).toBool(), true);
