@@ -245,11 +245,3 @@ PdfBild pdf_bildinfo(const QString& pfad, int seite)
 }
 
 }  // namespace testhilfen
-
-// Qt PDF 6.4 leaks inside the library: a failed QPdfDocument::load keeps about 1 KB, and
-// getAllText on a page without text returns without closing its text page (about 5 KB).
-// Every test that feeds PDFs to Qt PDF links this file, so LeakSanitizer learns it here.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt6Pdf.so\n";
-}
