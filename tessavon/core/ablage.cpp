@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <new>
+
 namespace tessavon::core::ablage {
 
 const QStringList MONATSNAMEN = {
@@ -54,7 +56,9 @@ void schreibe_auszug(const Beleg& beleg, const QString& ziel)
         pdfdatei::speichere(neu, ziel);
     } catch (const Fehler&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {  // qpdf meets a damaged object only while copying
         pdfdatei::wirf(pdfdatei::Problem::Beschaedigt, beleg.quelle);
     }
 }

@@ -40,14 +40,8 @@ struct Leser {
     }
 };
 
-struct TiffWerte {
-    int breite = 0;
-    int hoehe = 0;
-    int orientierung = 1;
-};
-
 // First IFD of a TIFF structure starting at `start`: tags 256, 257 and 274 (0x0112).
-TiffWerte lies_tiff(const QByteArray& d, qsizetype start)
+Kopf lies_tiff(const QByteArray& d, qsizetype start)
 {
     Leser l{d};
     if (l.hat(start, "II"))
@@ -56,7 +50,7 @@ TiffWerte lies_tiff(const QByteArray& d, qsizetype start)
         return {};
     if (l.u16(start + 2) != 42)
         return {};
-    TiffWerte w;
+    Kopf w;
     const qsizetype ifd = start + qsizetype(l.u32(start + 4));
     const quint32 anzahl = l.u16(ifd);
     for (quint32 i = 0; i < anzahl && ifd + 2 + qsizetype(i) * 12 + 12 <= d.size(); ++i) {
@@ -209,6 +203,12 @@ cv::Mat als_mat(Bild& b)
     return cv::Mat(b.hoehe, b.breite, CV_8UC(b.kanaele), b.pixel.data());
 }
 
+// Read-only view without detaching the shared pixel buffer; OpenCV has no const matrix.
+cv::Mat lese_mat(const Bild& b)
+{
+    return cv::Mat(b.hoehe, b.breite, CV_8UC(b.kanaele), const_cast<char*>(b.pixel.constData()));
+}
+
 // Non-premultiplied RGBA over opaque white.
 Bild rgba_ueber_weiss(const uchar* rgba, int breite, int hoehe, qsizetype zeilenlaenge)
 {
@@ -264,10 +264,8 @@ Kopf _lies_kopf(const QByteArray& d)
         return lies_png(d);
     if (l.hat(0, "RIFF") && l.hat(8, "WEBP"))
         return lies_webp(d);
-    if (l.hat(0, "II*\0") || l.hat(0, "MM\0*")) {
-        const TiffWerte w = lies_tiff(d, 0);
-        return {w.breite, w.hoehe, w.orientierung, false};
-    }
+    if (l.hat(0, "II*\0") || l.hat(0, "MM\0*"))
+        return lies_tiff(d, 0);
     if (l.hat(0, "BM"))
         return lies_bmp(d);
     return {};
@@ -317,8 +315,7 @@ Bild in_rgb(const Bild& bild)
     if (bild.kanaele == 3)
         return bild;
     Bild aus = leeres_bild(bild.breite, bild.hoehe, 3);
-    Bild quelle = bild;
-    cv::cvtColor(als_mat(quelle), als_mat(aus), cv::COLOR_GRAY2RGB);
+    cv::cvtColor(lese_mat(bild), als_mat(aus), cv::COLOR_GRAY2RGB);
     return aus;
 }
 
@@ -328,7 +325,7 @@ void verkleinere(Bild& bild, int kante)
     if (neu == QSize(bild.breite, bild.hoehe))
         return;
     Bild aus = leeres_bild(neu.width(), neu.height(), bild.kanaele);
-    cv::resize(als_mat(bild), als_mat(aus), cv::Size(neu.width(), neu.height()), 0, 0, cv::INTER_LANCZOS4);
+    cv::resize(lese_mat(bild), als_mat(aus), cv::Size(neu.width(), neu.height()), 0, 0, cv::INTER_LANCZOS4);
     bild = std::move(aus);
 }
 
@@ -340,9 +337,8 @@ Bild aus_seitenbild(const QImage& seite)
 
 void schreibe_pdf(const Bild& rgb, const QString& pfad, double dpi)
 {
-    Bild quelle = rgb.kanaele == 3 ? rgb : in_rgb(rgb);
     cv::Mat bgr;
-    cv::cvtColor(als_mat(quelle), bgr, cv::COLOR_RGB2BGR);
+    cv::cvtColor(lese_mat(rgb.kanaele == 3 ? rgb : in_rgb(rgb)), bgr, cv::COLOR_RGB2BGR);
     std::vector<uchar> jpeg;
     if (!cv::imencode(".jpg", bgr, jpeg, {cv::IMWRITE_JPEG_QUALITY, 90}))
         throw DateiFehler(QStringLiteral("Bild kann nicht kodiert werden: ") + QDir::toNativeSeparators(pfad));

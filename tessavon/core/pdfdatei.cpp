@@ -8,6 +8,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <new>
+
 namespace tessavon::core::pdfdatei {
 
 void wirf(Problem problem, const QString& pfad)
@@ -45,6 +47,8 @@ std::unique_ptr<Dokument> lade(const QString& pfad)
         wirf(e.getErrorCode() == qpdf_e_password ? Problem::Passwort : Problem::Beschaedigt, pfad);
     } catch (const Fehler&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         wirf(Problem::Beschaedigt, pfad);
     }
@@ -60,6 +64,8 @@ void speichere(QPDF& pdf, const QString& pfad)
         w.write();
         const auto puffer = w.getBufferSharedPointer();
         bytes = QByteArray(reinterpret_cast<const char*>(puffer->getBuffer()), qsizetype(puffer->getSize()));
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         throw PdfFehler(QStringLiteral("PDF kann nicht erstellt werden: ") + QDir::toNativeSeparators(pfad));
     }
