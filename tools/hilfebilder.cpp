@@ -1,6 +1,7 @@
 // Makes the guide's two pictures from the real window: the start page and the review page with a
 // few made-up receipts, drawn offscreen with the program's style sheet.
 //   hilfebilder <folder>   writes <folder>/start.png and <folder>/pruefen.png
+#include "tessavon/core/fehler.h"
 #include "tessavon/ui/hauptfenster.h"
 #include "tessavon/ui/stil.h"
 
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -107,7 +109,8 @@ QList<Beleg> beispielbelege(const QString& ordner, const QString& stapel)
     belege[3].art = u"lieferschein"_s;
     belege[4].art = u"ausgangsrechnung"_s;
     belege[5].hinweise = {u"Möglicherweise doppelt – gleiche Werte wie „IMG_4711.jpg“"_s};
-    belege[6].fehler = u"PdfFehler: Die PDF-Datei ist beschädigt."_s;
+    belege[6].fehler = tessavon::core::fehlertext(tessavon::core::PdfFehler(
+        u"Datei ist beschädigt oder kein PDF: "_s + QDir::toNativeSeparators(belege[6].quelle)));
     return belege;
 }
 
@@ -116,7 +119,8 @@ bool speichere(QWidget* seite, const QString& pfad)
 {
     const QImage bild = seite->grab().toImage().convertToFormat(QImage::Format_RGB32).scaledToWidth(
         BILDBREITE, Qt::SmoothTransformation);
-    if (bild.save(pfad, "PNG")) {
+    QSaveFile datei(pfad);
+    if (datei.open(QIODevice::WriteOnly) && bild.save(&datei, "PNG") && datei.commit()) {
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(pfad)));
         return true;
     }
