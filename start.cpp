@@ -3,6 +3,6 @@
 
 int main()
 {
-    tessavon::ui::main();
+    tessavon::ui::hauptfenster::main();
     return 0;
 }

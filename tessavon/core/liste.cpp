@@ -1,0 +1,261 @@
+#include "tessavon/core/liste.h"
+
+#include "tessavon/core/fehler.h"
+#include "tessavon/core/text.h"
+#include "tessavon/core/xlsx/xlsx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace tessavon::core::liste {
+
+const QStringList SPALTEN = {
+    QStringLiteral("Datum"), QStringLiteral("Lieferant"), QStringLiteral("Netto"), QStringLiteral("USt"),
+    QStringLiteral("Brutto"), QStringLiteral("Datei"), QStringLiteral("Art"),
+};
+
+QString ART_TEXT(const QString& art)
+{
+    if (art == QStringLiteral("rechnung"))
+        return QStringLiteral("Eingangsrechnung");
+    if (art == QStringLiteral("ausgangsrechnung"))
+        return QStringLiteral("Ausgangsrechnung");
+    if (art == QStringLiteral("lieferschein"))
+        return QStringLiteral("Lieferschein");
+    return art;
+}
+
+namespace {
+
+const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Columns C to E hold the amounts; widths of A, B and F in character units.
+constexpr int ERSTE_BETRAGSSPALTE = 3;
+constexpr int LETZTE_BETRAGSSPALTE = 5;
+constexpr std::pair<int, double> BREITEN[] = {{1, 12}, {2, 28}, {6, 42}};
+
+bool ist_betrag(const QVariant& wert)
+{
+    return wert.typeId() == QMetaType::Double;
+}
+
+QVariant betrag_oder_leer(const std::optional<double>& betrag)
+{
+    return betrag ? QVariant(*betrag) : QVariant(QString());
+}
+
+xlsx::Wert als_zellwert(const QVariant& wert)
+{
+    if (ist_betrag(wert))
+        return wert.toDouble();
+    QString t = wert.toString();
+    if (t.isEmpty())
+        return std::monostate{};
+    return t;
+}
+
+QList<xlsx::Wert> als_zellwerte(const QList<QVariant>& zeile)
+{
+    QList<xlsx::Wert> werte;
+    werte.reserve(zeile.size());
+    for (const QVariant& w : zeile)
+        werte.append(als_zellwert(w));
+    return werte;
+}
+
+// Quoted only when the field holds the delimiter, a quotation mark or a line break.
+QString csv_feld(const QVariant& wert)
+{
+    QString t = ist_betrag(wert) ? text::zwei_stellen(wert.toDouble(), u',') : wert.toString();
+    if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
+        return t;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+QByteArray csv_satz(const QList<QVariant>& felder)
+{
+    QStringList teile;
+    for (const QVariant& f : felder)
+        teile.append(csv_feld(f));
+    return (teile.join(u';') + QStringLiteral("\r\n")).toUtf8();
+}
+
+QList<QVariant> als_werte(const QStringList& texte)
+{
+    QList<QVariant> werte;
+    for (const QString& t : texte)
+        werte.append(t);
+    return werte;
+}
+
+// Records of the ";" dialect. A quoted field takes everything up to its closing quote, line
+// breaks included; a quote inside an unquoted field and text after a closing quote are kept
+// as written. Reading stops before a record whose quote is never closed.
+QList<QStringList> csv_saetze(const QString& text)
+{
+    enum class Zustand { SATZANFANG, FELDANFANG, IM_FELD, IN_ANFUEHRUNG, ANFUEHRUNG_IN_ANFUEHRUNG };
+    QList<QStringList> saetze;
+    QStringList felder;
+    QString feld;
+    Zustand zustand = Zustand::SATZANFANG;
+    const auto feld_fertig = [&] {
+        felder.append(feld);
+        feld.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const bool umbruch = c == u'\r' || c == u'\n';
+        if (zustand == Zustand::IN_ANFUEHRUNG) {
+            if (c == u'"')
+                zustand = Zustand::ANFUEHRUNG_IN_ANFUEHRUNG;
+            else
+                feld += c;
+            continue;
+        }
+        if (zustand == Zustand::ANFUEHRUNG_IN_ANFUEHRUNG && c == u'"') {
+            feld += c;
+            zustand = Zustand::IN_ANFUEHRUNG;
+            continue;
+        }
+        if (umbruch) {
+            // An empty line is a record without fields.
+            if (zustand != Zustand::SATZANFANG)
+                feld_fertig();
+            saetze.append(felder);
+            felder.clear();
+            zustand = Zustand::SATZANFANG;
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u';') {
+            feld_fertig();
+            zustand = Zustand::FELDANFANG;
+        } else if (c == u'"' && (zustand == Zustand::SATZANFANG || zustand == Zustand::FELDANFANG)) {
+            zustand = Zustand::IN_ANFUEHRUNG;
+        } else {
+            feld += c;
+            zustand = Zustand::IM_FELD;
+        }
+    }
+    if (zustand != Zustand::SATZANFANG && zustand != Zustand::IN_ANFUEHRUNG) {
+        feld_fertig();
+        saetze.append(felder);
+    }
+    return saetze;
+}
+
+}  // namespace
+
+Listenzeile _zeile(const Beleg& b)
+{
+    return {
+        b.datum ? b.datum->toString(Qt::ISODate) : QString(),
+        b.lieferant,
+        betrag_oder_leer(b.netto),
+        betrag_oder_leer(b.ust),
+        betrag_oder_leer(b.brutto),
+        b.zieldatei ? QFileInfo(*b.zieldatei).fileName() : QString(),
+        ART_TEXT(b.art),
+    };
+}
+
+// One list per target folder rather than one per year: enough for a start, and the rows of
+// earlier runs stay while new runs append theirs.
+std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege)
+{
+    const QDir ordner(basis);
+    const QString xlsx_pfad = ordner.filePath(QStringLiteral("Belegliste.xlsx"));
+    const QString csv_pfad = ordner.filePath(QStringLiteral("Belegliste.csv"));
+    QList<Listenzeile> zeilen;
+    for (const Beleg& b : belege)
+        if (b.zieldatei)
+            zeilen.append(_zeile(b));
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const Listenzeile& a, const Listenzeile& b) {
+        return text::vergleiche(a[0].toString(), b[0].toString()) < 0;
+    });
+    _schreibe_xlsx(xlsx_pfad, zeilen);
+    _schreibe_csv(csv_pfad, zeilen);
+    return {xlsx_pfad, csv_pfad};
+}
+
+void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
+{
+    xlsx::Mappe mappe;
+    if (QFileInfo::exists(pfad)) {
+        mappe = xlsx::oeffne(pfad);
+    } else {
+        mappe = xlsx::neue_mappe();
+        xlsx::setze_titel(mappe, QStringLiteral("Belege"));
+        xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
+        for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
+            xlsx::setze_fett(mappe, 1, spalte);
+        for (const auto& [spalte, breite] : BREITEN)
+            xlsx::setze_breite(mappe, spalte, breite);
+    }
+    for (const Listenzeile& z : zeilen)
+        xlsx::haenge_an(mappe, als_zellwerte(z));
+    xlsx::setze_betragsformat(mappe, ERSTE_BETRAGSSPALTE, LETZTE_BETRAGSSPALTE, 2);
+    xlsx::speichere(mappe, pfad);
+}
+
+void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
+{
+    const bool neu = !QFileInfo::exists(pfad);
+    QFile datei(pfad);
+    // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
+    if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
+        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: %1 (%2)").arg(pfad, grund(datei)));
+    const auto schreibe = [&](const QByteArray& daten) {
+        if (datei.write(daten) != daten.size())
+            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)").arg(pfad, grund(datei)));
+    };
+    if (datei.size() == 0)
+        schreibe(BOM);
+    if (neu)
+        schreibe(csv_satz(als_werte(SPALTEN)));
+    for (const Listenzeile& z : zeilen)
+        schreibe(csv_satz(z));
+}
+
+QSet<Listenschluessel> lese_vorhandene(const QString& basis)
+{
+    QSet<Listenschluessel> vorhanden;
+    QFile datei(QDir(basis).filePath(QStringLiteral("Belegliste.csv")));
+    if (!datei.open(QIODevice::ReadOnly))
+        return vorhanden;
+    QByteArray daten = datei.readAll();
+    // After a read error only the complete lines read so far count.
+    if (datei.error() != QFileDevice::NoError)
+        daten.truncate(daten.lastIndexOf('\n') + 1);
+    if (daten.startsWith(BOM))
+        daten.remove(0, BOM.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(daten);
+    if (utf8.hasError())
+        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: %1").arg(datei.fileName()));
+
+    const QList<QStringList> saetze = csv_saetze(text);
+    for (qsizetype i = 1; i < saetze.size(); ++i) {
+        const QStringList& f = saetze[i];
+        if (f.size() < 5 || f[4].isEmpty())
+            continue;
+        QString brutto = f[4];
+        brutto.remove(u'.').replace(u',', u'.');
+        vorhanden.insert({f[0], text::klein(text::trimme(f[1])), brutto});
+    }
+    return vorhanden;
+}
+
+std::optional<Listenschluessel> schluessel(const Beleg& b)
+{
+    if (!b.datum || b.lieferant.isEmpty() || !b.brutto)
+        return std::nullopt;
+    return Listenschluessel{b.datum->toString(Qt::ISODate), text::klein(text::trimme(b.lieferant)),
+                            text::zwei_stellen(*b.brutto, u'.')};
+}
+
+}  // namespace tessavon::core::liste
