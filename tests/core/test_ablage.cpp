@@ -4,6 +4,7 @@
 
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
+#include "hilfen/erwartungen.h"
 #include "hilfen/pdf.h"
 
 #include <QDateTime>
@@ -29,27 +30,12 @@ Beleg beleg(const QString& quelle, QDate datum, const QString& art = QStringLite
     return b;
 }
 
-template <typename F>
-QString fehler_von(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return fehlertext(e);
-    }
-    return QStringLiteral("(kein Fehler)");
-}
-
 QRgb pixel(const bild::Bild& b, int x, int y)
 {
     const auto* p = reinterpret_cast<const uchar*>(b.pixel.constData()) + (qsizetype(y) * b.breite + x) * b.kanaele;
     return qRgb(p[0], p[1], p[2]);
 }
 
-bool etwa(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) <= 12 && qAbs(qGreen(a) - qGreen(b)) <= 12 && qAbs(qBlue(a) - qBlue(b)) <= 12;
-}
 
 class AblageTest : public ::testing::Test {
 protected:

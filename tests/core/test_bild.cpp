@@ -2,6 +2,7 @@
 #include "tessavon/core/fehler.h"
 
 #include "hilfen/bilder.h"
+#include "hilfen/erwartungen.h"
 #include "hilfen/pdf.h"
 
 #include <QDir>
@@ -21,11 +22,6 @@ QRgb pixel(const bild::Bild& b, int x, int y)
     return b.kanaele == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]);
 }
 
-// Within a few steps per channel: JPEG and Lanczos blur the edges, not the quadrants.
-bool etwa(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) <= 12 && qAbs(qGreen(a) - qGreen(b)) <= 12 && qAbs(qBlue(a) - qBlue(b)) <= 12;
-}
 
 // Colours at the centres of the quadrants: top left, top right, bottom left, bottom right.
 QList<QRgb> viertel(const bild::Bild& b)
@@ -41,17 +37,6 @@ bool viertel_etwa(const bild::Bild& b, const QList<QRgb>& erwartet)
         if (!etwa(ist[i], erwartet[i]))
             return false;
     return true;
-}
-
-template <typename F>
-QString fehler_von(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return fehlertext(e);
-    }
-    return QStringLiteral("(kein Fehler)");
 }
 
 class BildTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "tessavon/core/text.h"
 
 #include "hilfen/bilder.h"
+#include "hilfen/erwartungen.h"
 #include "hilfen/pdf.h"
 
 #include <QDir>
@@ -22,21 +23,6 @@ QRgb pixel(const bild::Bild& b, int x, int y)
     return b.kanaele == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]);
 }
 
-bool etwa(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) <= 12 && qAbs(qGreen(a) - qGreen(b)) <= 12 && qAbs(qBlue(a) - qBlue(b)) <= 12;
-}
-
-template <typename F>
-QString fehler_von(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return fehlertext(e);
-    }
-    return QStringLiteral("(kein Fehler)");
-}
 
 class LaderTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The road of a run: confirming receipts, bulk confirmation, the filing flow and the done page.
 #include "tessavon/ui/hauptfenster.h"
 
+#include "belege.h"
 #include "dialoge.h"
 #include "hilfen/dateien.h"
 #include "hilfen/drucken.h"
@@ -44,15 +45,7 @@ QSettings einstellungen()
 
 Beleg beleg(const QString& name, Status status, const QString& lieferant = QStringLiteral("Hornbach"))
 {
-    Beleg b;
-    b.quelle = QStringLiteral("/gibt/es/nicht/") + name;
-    b.status = status;
-    b.datum = QDate(2026, 3, 14);
-    b.lieferant = lieferant;
-    b.netto = 72.83;
-    b.ust = 14.57;
-    b.brutto = 87.4;
-    return b;
+    return testbeleg(QStringLiteral("/gibt/es/nicht/") + name, status, lieferant);
 }
 
 QList<Status> statusliste(const Hauptfenster& f)

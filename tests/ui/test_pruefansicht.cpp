@@ -1,6 +1,8 @@
 // The review page: list, form, hints, navigation, page bar, preview and the amount texts.
 #include "tessavon/ui/hauptfenster.h"
 
+#include "belege.h"
+
 #include "hilfen/drucken.h"
 #include "tessavon/core/fehler.h"
 
@@ -24,19 +26,6 @@ using tessavon::core::Beleg;
 using tessavon::core::Status;
 
 namespace {
-
-Beleg beleg(const QString& quelle, Status status, const QString& lieferant = QStringLiteral("Hornbach"))
-{
-    Beleg b;
-    b.quelle = quelle;
-    b.status = status;
-    b.datum = QDate(2026, 3, 14);
-    b.lieferant = lieferant;
-    b.netto = 72.83;
-    b.ust = 14.57;
-    b.brutto = 87.4;
-    return b;
-}
 
 QPushButton* knopf_mit_text(QWidget* seite, const QString& text)
 {
@@ -77,7 +66,7 @@ protected:
 
 TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
 {
-    Beleg scan = beleg(pfad("scan.pdf"), Status::PRUEFEN, QStringLiteral("Würth"));
+    Beleg scan = testbeleg(pfad("scan.pdf"), Status::PRUEFEN, QStringLiteral("Würth"));
     scan.mehrseitig = true;
     scan.seite = 1;
     scan.folgeseiten = {2, 3};
@@ -85,13 +74,13 @@ TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
     scan.brutto.reset();
     scan.hinweise = {QStringLiteral("Kein Datum gefunden")};
     scan.datum.reset();
-    Beleg kaputt = beleg(pfad("kaputt.pdf"), Status::FEHLER, QString());
+    Beleg kaputt = testbeleg(pfad("kaputt.pdf"), Status::FEHLER, QString());
     kaputt.fehler = QStringLiteral("PDF-Fehler: Datei ist beschädigt");
     kaputt.hinweise = {QStringLiteral("wird nicht gezeigt")};
     kaputt.folgeseiten = {1};
-    QList<Beleg> belege = {beleg(pfad("foto.png"), Status::ERKANNT), scan, kaputt};
+    QList<Beleg> belege = {testbeleg(pfad("foto.png"), Status::ERKANNT), scan, kaputt};
     for (int i = 0; i < 9; ++i)
-        belege << beleg(pfad(QStringLiteral("weitere%1.png").arg(i)), Status::BESTAETIGT);
+        belege << testbeleg(pfad(QStringLiteral("weitere%1.png").arg(i)), Status::BESTAETIGT);
     zeige(belege);
 
     EXPECT_EQ(f.zaehler->text(), QStringLiteral("Beleg 1 von 12 – foto.png"));
@@ -128,7 +117,7 @@ TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
 
 TEST_F(Pruefansicht, NavigationOhneUmlauf)
 {
-    zeige({beleg(pfad("foto.png"), Status::ERKANNT), beleg(pfad("zweites.png"), Status::PRUEFEN)});
+    zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
     QPushButton* zurueck = knopf_mit_text(f.seite_pruefen, QStringLiteral("← Zurück"));
     QPushButton* weiter = knopf_mit_text(f.seite_pruefen, QStringLiteral("Überspringen →"));
     ASSERT_TRUE(zurueck && weiter);
@@ -158,10 +147,10 @@ TEST_F(Pruefansicht, NavigationOhneUmlauf)
 
 TEST_F(Pruefansicht, SeitenleisteFuerDreiSeiten)
 {
-    Beleg scan = beleg(pfad("stapel.pdf"), Status::ERKANNT);
+    Beleg scan = testbeleg(pfad("stapel.pdf"), Status::ERKANNT);
     scan.mehrseitig = true;
     scan.folgeseiten = {1, 2};
-    zeige({scan, beleg(pfad("foto.png"), Status::ERKANNT)});
+    zeige({scan, testbeleg(pfad("foto.png"), Status::ERKANNT)});
     EXPECT_FALSE(f.blaetter_leiste->isHidden());
     EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 1 von 3"));
     EXPECT_FALSE(f.seite_zurueck->isEnabled());
@@ -190,7 +179,7 @@ TEST_F(Pruefansicht, BelegartSchaltetBetraegeUndPartner)
     EXPECT_TRUE(f.f_brutto->isEnabled());
     EXPECT_EQ(f.l_partner->text(), QStringLiteral("Lieferant"));
     EXPECT_EQ(f.f_art->count(), 3);
-    zeige({beleg(pfad("foto.png"), Status::ERKANNT)});
+    zeige({testbeleg(pfad("foto.png"), Status::ERKANNT)});
 
     f.f_art->setCurrentIndex(2);
     for (QLineEdit* feld : {f.f_netto, f.f_ust, f.f_brutto})
@@ -202,9 +191,9 @@ TEST_F(Pruefansicht, BelegartSchaltetBetraegeUndPartner)
     EXPECT_EQ(f.l_partner->text(), QStringLiteral("Kunde"));
     EXPECT_EQ(f.belege[0].art, QStringLiteral("rechnung")) << "der Datensatz bleibt";
 
-    Beleg aus = beleg(pfad("zweites.png"), Status::ERKANNT);
+    Beleg aus = testbeleg(pfad("zweites.png"), Status::ERKANNT);
     aus.art = QStringLiteral("ausgangsrechnung");
-    Beleg fremd = beleg(pfad("zweites.png"), Status::ERKANNT);
+    Beleg fremd = testbeleg(pfad("zweites.png"), Status::ERKANNT);
     fremd.art = QStringLiteral("gutschrift");
     zeige({aus, fremd});
     EXPECT_EQ(f.l_partner->text(), QStringLiteral("Kunde"));
@@ -215,7 +204,7 @@ TEST_F(Pruefansicht, BelegartSchaltetBetraegeUndPartner)
 
 TEST_F(Pruefansicht, GeloeschteQuelleZeigtKeineVorschau)
 {
-    zeige({beleg(pfad("foto.png"), Status::ERKANNT), beleg(pfad("zweites.png"), Status::PRUEFEN)});
+    zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
     ASSERT_FALSE(f.bildlabel->pixmap().isNull());
     ASSERT_TRUE(QFile::remove(pfad("zweites.png")));
     f._springe(1);
