@@ -286,6 +286,14 @@ void umfasse(Inhalt& m, int zeile, int spalte)
     m.max_spalte = std::max(m.max_spalte, spalte);
 }
 
+void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
+{
+    auto a = k.attribute(name);
+    if (!a)
+        a = k.append_attribute(name);
+    a.set_value(wert);
+}
+
 void aktualisiere_dimension(Inhalt& m)
 {
     auto dimension = m.blatt.wurzel().child(m.blatt.n("dimension").c_str());
@@ -297,16 +305,7 @@ void aktualisiere_dimension(Inhalt& m)
         if (m.max_zeile != m.min_zeile || m.max_spalte != m.min_spalte)
             ref += ':' + zellbezug(m.max_zeile, m.max_spalte);
     }
-    dimension.attribute("ref") ? dimension.attribute("ref").set_value(ref.c_str())
-                               : dimension.append_attribute("ref").set_value(ref.c_str());
-}
-
-void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
-{
-    auto a = k.attribute(name);
-    if (!a)
-        a = k.append_attribute(name);
-    a.set_value(wert);
+    setze_attribut(dimension, "ref", ref.c_str());
 }
 
 void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
@@ -506,8 +505,14 @@ void fuege_stile_an(Inhalt& m)
     r.append_attribute("Target").set_value(QFileInfo(m.stile.name).fileName().toUtf8().constData());
     m.mappe_bez.geaendert = true;
 
-    auto o = m.typen.wurzel().append_child(m.typen.n("Override").c_str());
-    o.append_attribute("PartName").set_value(('/' + m.stile.name).toUtf8().constData());
+    const QString teilname = u'/' + m.stile.name;
+    const std::string override_name = m.typen.n("Override");
+    // An entry left over for the part would make two.
+    for (auto o : eintraege(m.typen.wurzel(), override_name))
+        if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
+            m.typen.wurzel().remove_child(o);
+    auto o = m.typen.wurzel().append_child(override_name.c_str());
+    o.append_attribute("PartName").set_value(teilname.toUtf8().constData());
     o.append_attribute("ContentType").set_value(TYP_STILE);
     m.typen.geaendert = true;
 }
@@ -524,9 +529,9 @@ bool ist_hex(QChar c)
 
 bool ist_blattname_erlaubt(const QString& titel)
 {
+    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
     return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
-        && !titel.contains(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")))
-        && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
+        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
 }
 
 }  // namespace
