@@ -23,3 +23,6 @@ foreach(datei ${OCR_MODELLE})
     message(FATAL_ERROR "OCR-Modell fehlt: ${datei} (tools/setup.sh ausführen)")
   endif()
 endforeach()
+
+# The engine's settings travel with the models.
+list(APPEND OCR_MODELLE "${CMAKE_SOURCE_DIR}/tessavon/core/ocrengine/einstellungen.json")

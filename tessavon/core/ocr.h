@@ -2,10 +2,18 @@
 // Text recognition with the local OCR engine; nothing leaves this machine.
 
 #include "tessavon/core/bild.h"
+#include "tessavon/core/ocrengine/engine.h"
 
 #include <QString>
+#include <memory>
 
 namespace tessavon::core::ocr {
+
+// The one engine of the process: empty until the first page needs OCR, then kept.
+extern std::unique_ptr<ocrengine::Engine> _engine;
+
+// The engine, created on the first call; a failed creation leaves `_engine` empty and throws.
+ocrengine::Engine& _hole_engine();
 
 // The recognised lines joined with "\n" (no final break); "" when nothing was found.
 // Creates the engine on first use; errors throw (OcrFehler, DateiFehler).

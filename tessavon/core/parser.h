@@ -1,0 +1,127 @@
+#pragma once
+// Aus dem Belegtext Datum, Lieferant und Beträge ziehen.
+
+#include "tessavon/core/aliase.h"
+
+#include <QDate>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tessavon::core::parser {
+
+struct Parserergebnis {
+    QString art;                      // "rechnung" or "lieferschein"
+    std::optional<QDate> datum;
+    QString lieferant;
+    std::optional<double> netto, ust, brutto;
+    QStringList hinweise;
+
+    bool operator==(const Parserergebnis&) const = default;
+};
+
+// --- Datum ---
+
+// Day, month and year: 14.03.2026, 14/03/26, 14 03 2026.
+const QRegularExpression& DATUM_MUSTER();
+// 2026-03-14
+const QRegularExpression& DATUM_ISO();
+inline const QStringList DATUM_SCHLUESSEL = {
+    QStringLiteral("rechnungsdatum"), QStringLiteral("belegdatum"), QStringLiteral("datum"),
+    QStringLiteral("kaufdatum"), QStringLiteral("date"),
+};
+
+// The receipt date: keyword lines first, then the latest date, only within the last
+// 2920 days up to `heute` (today when not given).
+std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute = std::nullopt);
+// None when day, month and year make no calendar date.
+std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr);
+
+// --- Beträge ---
+
+const QRegularExpression& BETRAG_MUSTER();
+// A line holding only "€" or "EUR".
+const QRegularExpression& WAEHRUNG_ZEILE();
+inline const QStringList BRUTTO_SCHLUESSEL = {
+    QStringLiteral("zu zahlen"), QStringLiteral("endbetrag"), QStringLiteral("gesamtbetrag"),
+    QStringLiteral("gesamtsumme"), QStringLiteral("rechnungsbetrag"), QStringLiteral("bruttobetrag"),
+    QStringLiteral("brutto"), QStringLiteral("gesamt"), QStringLiteral("summe"), QStringLiteral("total"),
+    QStringLiteral("zahlbetrag"),
+};
+inline const QStringList NETTO_SCHLUESSEL = {QStringLiteral("netto")};
+inline const QStringList UST_SCHLUESSEL = {
+    QStringLiteral("mwst"), QStringLiteral("ust"), QStringLiteral("umsatzsteuer"),
+    QStringLiteral("mehrwertsteuer"), QStringLiteral("vat"), QStringLiteral("tax"),
+};
+// Lines with one of these (as substrings) hold no receipt amount: cash, change, phone, weights.
+inline const QStringList KEIN_BETRAG = {
+    QStringLiteral("gegeben"), QStringLiteral("rückgeld"), QStringLiteral("retour"), QStringLiteral("bar"),
+    QStringLiteral("kartenzahlung"), QStringLiteral("trinkgeld"), QStringLiteral("uid"), QStringLiteral("atu"),
+    QStringLiteral("tel"), QStringLiteral("fax"), QStringLiteral("kundennr"), QStringLiteral("plz"),
+    QStringLiteral("menge"), QStringLiteral("gewicht"), QStringLiteral(" kg"), QStringLiteral("stück"),
+    QStringLiteral("stueck"), QStringLiteral("stk"),
+};
+
+struct Betragskandidat {
+    double wert;
+    int zeile;       // index in all lines of the text
+    bool exklusiv;   // the labelled line named only this kind
+};
+
+struct Betragskandidaten {
+    QList<Betragskandidat> brutto, netto, ust;
+};
+
+struct Kombination {
+    double netto, ust, brutto;
+};
+
+struct Betraege {
+    std::optional<double> netto, ust, brutto;
+    QStringList hinweise;
+};
+
+// "1.234,56", "1 234,56" -> 1234.56; digits of any writing system are read as 0-9.
+double _zu_zahl(const QString& s);
+// Net, tax and gross amounts; net plus tax must give gross, whatever the line order.
+Betraege finde_betraege(const QString& text);
+// The first triple from three different lines with netto + ust = brutto (within 0.011).
+std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten);
+
+// --- Lieferant ---
+
+inline const QStringList BEKANNTE_LIEFERANTEN = {
+    QStringLiteral("Hornbach"), QStringLiteral("Bauhaus"), QStringLiteral("Obi"), QStringLiteral("Hagebau"),
+    QStringLiteral("Lagerhaus"), QStringLiteral("Zgonc"), QStringLiteral("Würth"), QStringLiteral("Sonepar"),
+    QStringLiteral("Rexel"), QStringLiteral("Schäcke"), QStringLiteral("Holter"), QStringLiteral("Frauenthal"),
+    QStringLiteral("Sikla"), QStringLiteral("Metro"), QStringLiteral("Transgourmet"), QStringLiteral("Billa"),
+    QStringLiteral("Spar"), QStringLiteral("Hofer"), QStringLiteral("Lidl"), QStringLiteral("Penny"),
+    QStringLiteral("MPreis"), QStringLiteral("Ikea"), QStringLiteral("Media Markt"), QStringLiteral("Saturn"),
+    QStringLiteral("Conrad"), QStringLiteral("Amazon"), QStringLiteral("Libro"), QStringLiteral("Pagro"),
+    QStringLiteral("Thalia"), QStringLiteral("OMV"), QStringLiteral("Shell"), QStringLiteral("BP"),
+    QStringLiteral("Eni"), QStringLiteral("Jet"), QStringLiteral("Avanti"), QStringLiteral("Turmöl"),
+    QStringLiteral("Asfinag"), QStringLiteral("ÖBB"), QStringLiteral("Westbahn"), QStringLiteral("A1"),
+    QStringLiteral("Magenta"), QStringLiteral("Drei"), QStringLiteral("Post"), QStringLiteral("DHL"),
+    QStringLiteral("DPD"), QStringLiteral("GLS"),
+};
+// Header lines that cannot name the supplier.
+const QRegularExpression& UNBRAUCHBARE_ZEILE();
+// Legal forms: GmbH, AG, KG, OG, e.U., Ges.m.b.H., Co.
+const QRegularExpression& FIRMENFORM();
+
+// Kleinbuchstaben ohne Umlaute – die OCR liest 'WURTH' statt 'Würth'.
+QString _normalisiere(const QString& s);
+// Learned aliases, then well-known suppliers, then the receipt head; empty when none fits.
+QString finde_lieferant(const QString& text, const aliase::Aliastabelle* aliase = nullptr);
+
+// --- Einstieg ---
+
+// "Seite 2 von 3", "SEITE 2/3": a page that continues the previous receipt.
+const QRegularExpression& FOLGESEITE_MUSTER();
+bool ist_folgeseite(const QString& text);
+bool ist_lieferschein(const QString& text);
+Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* aliase = nullptr);
+
+}  // namespace tessavon::core::parser

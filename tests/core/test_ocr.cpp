@@ -1,0 +1,86 @@
+// The OCR call on rendered pages. Each test runs in its own process, so `_engine`
+// starts empty in every one of them.
+
+#include "tessavon/core/fehler.h"
+#include "tessavon/core/ocr.h"
+
+#include "hilfen/bilder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tessavon::core;
+
+namespace {
+
+bild::Bild als_bild(const QImage& q, bool grau = false)
+{
+    const QImage b = q.convertToFormat(grau ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const int kanaele = grau ? 1 : 3;
+    bild::Bild ergebnis{b.width(), b.height(), kanaele, {}};
+    for (int y = 0; y < b.height(); ++y)
+        ergebnis.pixel.append(reinterpret_cast<const char*>(b.constScanLine(y)), qsizetype(b.width()) * kanaele);
+    return ergebnis;
+}
+
+bild::Bild zwei_zeilen(bool grau = false)
+{
+    return als_bild(testhilfen::textbild({QStringLiteral("Hornbach"), QStringLiteral("Summe 87,40")}, 800), grau);
+}
+
+}  // namespace
+
+TEST(Ocr, ErkenntZeilenInLesefolge)
+{
+    EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
+}
+
+TEST(Ocr, GrauesBildWieFarbbild)
+{
+    const bild::Bild grau = zwei_zeilen(true);
+    const bild::Bild kopie = grau;
+    EXPECT_EQ(ocr::erkenne_text(grau), QStringLiteral("Hornbach\nSumme 87,40"));
+    EXPECT_EQ(grau, kopie);
+}
+
+TEST(Ocr, LeereSeiteGibtLeerenText)
+{
+    testhilfen::sorge_fuer_gui();
+    QImage weiss(600, 800, QImage::Format_RGB888);
+    weiss.fill(Qt::white);
+    EXPECT_EQ(ocr::erkenne_text(als_bild(weiss)), QString());
+}
+
+TEST(Ocr, EngineEinmalErstellt)
+{
+    testhilfen::sorge_fuer_gui();
+    ocr::_engine.reset();
+    const bild::Bild seite = zwei_zeilen();
+    ocr::erkenne_text(seite);
+    const ocrengine::Engine* erste = ocr::_engine.get();
+    ASSERT_NE(erste, nullptr);
+    ocr::erkenne_text(seite);
+    EXPECT_EQ(ocr::_engine.get(), erste);
+    EXPECT_EQ(&ocr::_hole_engine(), erste);
+}
+
+TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
+{
+    testhilfen::sorge_fuer_gui();
+    QTemporaryDir leer;
+    ASSERT_TRUE(leer.isValid());
+    ocr::_engine.reset();
+    ocrengine::_setze_modellordner(leer.path());
+    try {
+        ocr::erkenne_text(zwei_zeilen());
+        FAIL() << "kein Fehler";
+    } catch (const DateiFehler& f) {
+        EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("OCR-Modelldatei fehlt: "))) << f.what();
+        EXPECT_TRUE(f.meldung().contains(QDir::toNativeSeparators(leer.path()))) << f.what();
+    }
+    EXPECT_EQ(ocr::_engine, nullptr);
+
+    ocrengine::_setze_modellordner(QString());
+    EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
+    EXPECT_NE(ocr::_engine, nullptr);
+}
