@@ -222,10 +222,10 @@ void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
     QFile datei(pfad);
     // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
     if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
-        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: %1 (%2)").arg(pfad, grund(datei)));
+        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: ") + QDir::toNativeSeparators(pfad));
     const auto schreibe = [&](const QByteArray& daten) {
         if (datei.write(daten) != daten.size())
-            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)").arg(pfad, grund(datei)));
+            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: ") + QDir::toNativeSeparators(pfad));
     };
     if (datei.size() == 0)
         schreibe(BOM);
@@ -250,7 +250,7 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
     if (utf8.hasError())
-        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: %1").arg(datei.fileName()));
+        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + QDir::toNativeSeparators(datei.fileName()));
 
     vorhanden.reserve(daten.count('\n'));
     bool kopf = true;

@@ -1,13 +1,12 @@
 #include "tessavon/core/xlsx/xlsx.h"
 
+#include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/xlsx/archiv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <charconv>
@@ -152,7 +151,7 @@ QByteArray als_datei(const Teil& teil)
 
 [[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
 {
-    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(pfad, grund));
+    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
 }
 
 bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
@@ -590,11 +589,7 @@ Mappe oeffne(const QString& pfad)
     Mappe mappe;
     mappe.inhalt = std::make_unique<Inhalt>();
     Inhalt& m = *mappe.inhalt;
-    QFile datei(pfad);
-    if (datei.open(QIODevice::ReadOnly))
-        m.archiv = datei.readAll();
-    if (!datei.isOpen() || datei.error() != QFileDevice::NoError)
-        throw DateiFehler(QStringLiteral("Datei kann nicht gelesen werden: %1 (%2)").arg(pfad, grund(datei)));
+    m.archiv = datei::lies_ganz(pfad);
 
     const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
         QStringList namen;
@@ -771,10 +766,8 @@ void speichere(const Mappe& mappe, const QString& pfad)
             neu.emplace_back(teil->name, als_datei(*teil));
     const auto daten = archiv::mit(m.archiv, neu);
     if (!daten)
-        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: %1").arg(pfad));
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(*daten) != daten->size() || !datei.commit())
-        throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)").arg(pfad, grund(datei)));
+        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: ") + QDir::toNativeSeparators(pfad));
+    datei::schreibe_ganz(pfad, *daten);
 }
 
 }  // namespace tessavon::core::xlsx
