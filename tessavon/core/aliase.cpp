@@ -1,12 +1,11 @@
 #include "tessavon/core/aliase.h"
 
+#include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 
 namespace tessavon::core::aliase {
@@ -68,12 +67,12 @@ const QString& DATEI()
 
 Aliastabelle lade()
 {
-    QFile datei(DATEI());
-    if (!datei.open(QIODevice::ReadOnly))
+    QByteArray inhalt;
+    try {
+        inhalt = datei::lies_ganz(DATEI());
+    } catch (const DateiFehler&) {
         return {};
-    QByteArray inhalt = datei.readAll();
-    if (datei.error() != QFileDevice::NoError)
-        return {};
+    }
     if (inhalt.startsWith(BOM))
         inhalt.remove(0, BOM.size());
     // The parser checks the UTF-8 of every string and rejects stray bytes elsewhere.
@@ -87,12 +86,8 @@ void speichere(const Aliastabelle& aliase)
 {
     const QString ordner = QFileInfo(DATEI()).absolutePath();
     if (!QDir().mkpath(ordner))
-        throw DateiFehler(QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(ordner));
-    QSaveFile datei(DATEI());
-    const QByteArray inhalt = als_json(aliase);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(inhalt) != inhalt.size() || !datei.commit())
-        throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)")
-                              .arg(DATEI(), grund(datei)));
+        throw DateiFehler(QStringLiteral("Ordner kann nicht angelegt werden: ") + QDir::toNativeSeparators(ordner));
+    datei::schreibe_ganz(DATEI(), als_json(aliase));
 }
 
 Aliastabelle& lerne(Aliastabelle& aliase, const QString& erkannt, const QString& korrigiert)

@@ -5,8 +5,6 @@
 #include <QString>
 #include <stdexcept>
 
-class QFileDevice;
-
 namespace tessavon::core {
 
 class Fehler : public std::runtime_error {
@@ -43,9 +41,6 @@ class WertFehler : public Fehler {
 public:
     explicit WertFehler(QString meldung) : Fehler(QStringLiteral("Ungültiger Wert"), std::move(meldung)) {}
 };
-
-// Why the last operation on `datei` failed, in German words ("keine Berechtigung", ...).
-QString grund(const QFileDevice& datei);
 
 // "Art: Meldung" for any error; errors of the standard library get a German kind name.
 QString fehlertext(const std::exception& e);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace tessavon::core::liste {
 
@@ -92,60 +94,72 @@ QList<QVariant> als_werte(const QStringList& texte)
     return werte;
 }
 
-// Records of the ";" dialect. A quoted field takes everything up to its closing quote, line
-// breaks included; a quote inside an unquoted field and text after a closing quote are kept
-// as written. Reading stops before a record whose quote is never closed.
-QList<QStringList> csv_saetze(const QString& text)
+qsizetype nach_umbruch(QStringView text, qsizetype i)
 {
-    enum class Zustand { SATZANFANG, FELDANFANG, IM_FELD, IN_ANFUEHRUNG, ANFUEHRUNG_IN_ANFUEHRUNG };
-    QList<QStringList> saetze;
-    QStringList felder;
-    QString feld;
-    Zustand zustand = Zustand::SATZANFANG;
-    const auto feld_fertig = [&] {
-        felder.append(feld);
-        feld.clear();
-    };
+    return i + (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
+}
+
+// Calls `satz` with the fields of each record of the ";" dialect, in file order; an empty
+// line is a record without fields. A quoted field runs to its closing quote, line breaks
+// included; a quotation mark inside an unquoted field and text after a closing quote are kept
+// as written. Stops before a record whose quote is never closed. Unquoted fields are views
+// into `text`; only quoted ones are copied.
+template <typename Satz>
+void fuer_jeden_satz(QStringView text, Satz&& satz)
+{
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        const bool umbruch = c == u'\r' || c == u'\n';
-        if (zustand == Zustand::IN_ANFUEHRUNG) {
-            if (c == u'"')
-                zustand = Zustand::ANFUEHRUNG_IN_ANFUEHRUNG;
-            else
-                feld += c;
-            continue;
+    const auto feldende = [](QChar c) { return c == u';' || c == u'\r' || c == u'\n'; };
+    QList<QStringView> felder;
+    std::deque<QString> entquotet;  // keeps its elements in place while it grows
+    qsizetype i = 0;
+    while (i < n) {
+        felder.clear();
+        entquotet.clear();
+        const bool leere_zeile = text[i] == u'\r' || text[i] == u'\n';
+        while (!leere_zeile) {
+            if (i < n && text[i] == u'"') {
+                QString& feld = entquotet.emplace_back();
+                for (++i;;) {
+                    const qsizetype zu = text.indexOf(u'"', i);
+                    if (zu < 0)
+                        return;
+                    feld += text.mid(i, zu - i);
+                    i = zu + 1;
+                    if (i >= n || text[i] != u'"')
+                        break;
+                    feld += u'"';
+                    ++i;
+                }
+                const qsizetype anfang = i;
+                while (i < n && !feldende(text[i]))
+                    ++i;
+                feld += text.mid(anfang, i - anfang);
+                felder.append(feld);
+            } else {
+                const qsizetype anfang = i;
+                while (i < n && !feldende(text[i]))
+                    ++i;
+                felder.append(text.mid(anfang, i - anfang));
+            }
+            if (i >= n || text[i] != u';')
+                break;
+            ++i;
         }
-        if (zustand == Zustand::ANFUEHRUNG_IN_ANFUEHRUNG && c == u'"') {
-            feld += c;
-            zustand = Zustand::IN_ANFUEHRUNG;
-            continue;
-        }
-        if (umbruch) {
-            // An empty line is a record without fields.
-            if (zustand != Zustand::SATZANFANG)
-                feld_fertig();
-            saetze.append(felder);
-            felder.clear();
-            zustand = Zustand::SATZANFANG;
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u';') {
-            feld_fertig();
-            zustand = Zustand::FELDANFANG;
-        } else if (c == u'"' && (zustand == Zustand::SATZANFANG || zustand == Zustand::FELDANFANG)) {
-            zustand = Zustand::IN_ANFUEHRUNG;
-        } else {
-            feld += c;
-            zustand = Zustand::IM_FELD;
-        }
+        satz(felder);
+        if (i < n)
+            i = nach_umbruch(text, i);
     }
-    if (zustand != Zustand::SATZANFANG && zustand != Zustand::IN_ANFUEHRUNG) {
-        feld_fertig();
-        saetze.append(felder);
-    }
-    return saetze;
+}
+
+// "1.234,50" -> "1234.50": "." dropped as thousands separator, "," as the decimal point.
+QString als_punktbetrag(QStringView betrag)
+{
+    QString ergebnis;
+    ergebnis.reserve(betrag.size());
+    for (const QChar c : betrag)
+        if (c != u'.')
+            ergebnis += c == u',' ? u'.' : c;
+    return ergebnis;
 }
 
 }  // namespace
@@ -208,10 +222,10 @@ void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
     QFile datei(pfad);
     // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
     if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
-        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: %1 (%2)").arg(pfad, grund(datei)));
+        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: ") + QDir::toNativeSeparators(pfad));
     const auto schreibe = [&](const QByteArray& daten) {
         if (datei.write(daten) != daten.size())
-            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)").arg(pfad, grund(datei)));
+            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: ") + QDir::toNativeSeparators(pfad));
     };
     if (datei.size() == 0)
         schreibe(BOM);
@@ -236,17 +250,16 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
     if (utf8.hasError())
-        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: %1").arg(datei.fileName()));
+        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + QDir::toNativeSeparators(datei.fileName()));
 
-    const QList<QStringList> saetze = csv_saetze(text);
-    for (qsizetype i = 1; i < saetze.size(); ++i) {
-        const QStringList& f = saetze[i];
-        if (f.size() < 5 || f[4].isEmpty())
-            continue;
-        QString brutto = f[4];
-        brutto.remove(u'.').replace(u',', u'.');
-        vorhanden.insert({f[0], text::klein(text::trimme(f[1])), brutto});
-    }
+    vorhanden.reserve(daten.count('\n'));
+    bool kopf = true;
+    fuer_jeden_satz(text, [&](const QList<QStringView>& f) {
+        // The first record is the header, whatever it holds.
+        if (std::exchange(kopf, false) || f.size() < 5 || f[4].isEmpty())
+            return;
+        vorhanden.insert({f[0].toString(), text::klein(text::trimme(f[1].toString())), als_punktbetrag(f[4])});
+    });
     return vorhanden;
 }
 

@@ -142,6 +142,7 @@ TEST_F(Liste, LesenDerVorhandenenSchluessel)
         {KOPF + "2026-03-14;Hornbach;;\r\n2026-03-14;Hornbach;;;;x.pdf\r\n\r\n2026-03-14;Hornbach;;;87,40\r\n", {a}},
         {KOPF + "2026-03-14;\"Müller; \"\"Söhne\"\"\r\nGmbH\";;;1,00\n2026-03-14;Hornbach;;;87,40\r",
          {{"2026-03-14", "müller; \"söhne\"\r\ngmbh", "1.00"}, a}},
+        {KOPF + "2026-03-14;Hornbach;;;\r\n2026-03-14;Hornbach;;;;\r\n2026-03-14;Hornbach;;;87,40;", {a}},
         {KOPF + "2026-03-14;\"Horn\"bach;;;87,40\r\n2026-03-14;Ho\"rn;;;1,00\r\n",
          {{"2026-03-14", "hornbach", "87.40"}, {"2026-03-14", "ho\"rn", "1.00"}}},
         // A quotation mark that is never closed ends the reading; what came before counts.

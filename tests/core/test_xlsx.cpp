@@ -251,13 +251,13 @@ print(json.dumps([len(re.findall("<font>", s)), s.split("<cellXfs")[1].count("<x
 
 TEST_F(Xlsx, MappeOhneStileBekommtWelche)
 {
+    // The styles part and its relationship are gone; its content type is left behind.
     const QString ziel = fremde_mappe();
     testhilfen::python_json(QStringLiteral(R"PY(
 import sys, zipfile, re
 alt = zipfile.ZipFile(sys.argv[1])
 teile = {n: alt.read(n) for n in alt.namelist() if n != "xl/styles.xml"}
 teile["xl/_rels/workbook.xml.rels"] = re.sub(rb'<Relationship[^>]*styles"[^>]*/>', b"", teile["xl/_rels/workbook.xml.rels"])
-teile["[Content_Types].xml"] = re.sub(rb'<Override PartName="/xl/styles.xml"[^>]*/>', b"", teile["[Content_Types].xml"])
 for n, t in list(teile.items()):
     teile[n] = re.sub(rb' s="[0-9]+"', b"", t) if n.startswith("xl/worksheets/") else t
 alt.close()

@@ -90,6 +90,11 @@ for n in z.namelist():
             xml.dom.minidom.parseString(z.read(n))
         except Exception as e:
             maengel.append("%s: %s" % (n, e))
+typen = [o.get("PartName").lower() for o in ET.fromstring(z.read("[Content_Types].xml"))
+         if o.tag.endswith("Override")]
+namen = {"/" + n.lower() for n in z.namelist()}
+maengel += ["Inhaltstyp doppelt: " + t for t in set(typen) if typen.count(t) > 1]
+maengel += ["Inhaltstyp ohne Teil: " + t for t in typen if t not in namen]
 stile = ET.fromstring(z.read("xl/styles.xml"))
 maengel += in_ordnung(stile, STILE, "styles") + zaehler(stile, "styles")
 xfs = len(stile.find(M + "cellXfs"))

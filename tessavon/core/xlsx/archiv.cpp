@@ -109,14 +109,20 @@ std::optional<QByteArray> mit(const QByteArray& archiv, const Eintraege& neu)
         zip_source_t* teil = zip_source_buffer(zip.get(), inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
         if (!teil)
             return std::nullopt;
+        // An entry is dropped and added anew rather than replaced: libzip packs a replacement of
+        // a deflated entry at the highest level whatever level is asked for, which takes a large
+        // sheet half a second. Only the order of the entries changes, which a package ignores.
         const QByteArray utf8 = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(zip.get(), utf8.constData(), ZIP_FL_NOCASE);
-        const bool ok = index >= 0 ? zip_file_replace(zip.get(), static_cast<zip_uint64_t>(index), teil, 0) == 0
-                                   : zip_file_add(zip.get(), utf8.constData(), teil, ZIP_FL_ENC_UTF_8) >= 0;
-        if (!ok) {
+        const zip_int64_t alt = zip_name_locate(zip.get(), utf8.constData(), ZIP_FL_NOCASE);
+        const zip_int64_t index = alt >= 0 && zip_delete(zip.get(), static_cast<zip_uint64_t>(alt)) != 0
+            ? -1 : zip_file_add(zip.get(), utf8.constData(), teil, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(teil);
             return std::nullopt;
         }
+        // The fastest deflate level: a few percent more bytes for a fraction of the time.
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0)
+            return std::nullopt;
     }
     if (zip_close(zip.get()) != 0)
         return std::nullopt;

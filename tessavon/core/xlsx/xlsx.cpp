@@ -1,13 +1,12 @@
 #include "tessavon/core/xlsx/xlsx.h"
 
+#include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/xlsx/archiv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <charconv>
@@ -152,7 +151,7 @@ QByteArray als_datei(const Teil& teil)
 
 [[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
 {
-    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(pfad, grund));
+    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
 }
 
 bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
@@ -286,6 +285,14 @@ void umfasse(Inhalt& m, int zeile, int spalte)
     m.max_spalte = std::max(m.max_spalte, spalte);
 }
 
+void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
+{
+    auto a = k.attribute(name);
+    if (!a)
+        a = k.append_attribute(name);
+    a.set_value(wert);
+}
+
 void aktualisiere_dimension(Inhalt& m)
 {
     auto dimension = m.blatt.wurzel().child(m.blatt.n("dimension").c_str());
@@ -297,16 +304,7 @@ void aktualisiere_dimension(Inhalt& m)
         if (m.max_zeile != m.min_zeile || m.max_spalte != m.min_spalte)
             ref += ':' + zellbezug(m.max_zeile, m.max_spalte);
     }
-    dimension.attribute("ref") ? dimension.attribute("ref").set_value(ref.c_str())
-                               : dimension.append_attribute("ref").set_value(ref.c_str());
-}
-
-void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
-{
-    auto a = k.attribute(name);
-    if (!a)
-        a = k.append_attribute(name);
-    a.set_value(wert);
+    setze_attribut(dimension, "ref", ref.c_str());
 }
 
 void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
@@ -506,8 +504,14 @@ void fuege_stile_an(Inhalt& m)
     r.append_attribute("Target").set_value(QFileInfo(m.stile.name).fileName().toUtf8().constData());
     m.mappe_bez.geaendert = true;
 
-    auto o = m.typen.wurzel().append_child(m.typen.n("Override").c_str());
-    o.append_attribute("PartName").set_value(('/' + m.stile.name).toUtf8().constData());
+    const QString teilname = u'/' + m.stile.name;
+    const std::string override_name = m.typen.n("Override");
+    // An entry left over for the part would make two.
+    for (auto o : eintraege(m.typen.wurzel(), override_name))
+        if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
+            m.typen.wurzel().remove_child(o);
+    auto o = m.typen.wurzel().append_child(override_name.c_str());
+    o.append_attribute("PartName").set_value(teilname.toUtf8().constData());
     o.append_attribute("ContentType").set_value(TYP_STILE);
     m.typen.geaendert = true;
 }
@@ -524,9 +528,9 @@ bool ist_hex(QChar c)
 
 bool ist_blattname_erlaubt(const QString& titel)
 {
+    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
     return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
-        && !titel.contains(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")))
-        && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
+        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
 }
 
 }  // namespace
@@ -585,11 +589,7 @@ Mappe oeffne(const QString& pfad)
     Mappe mappe;
     mappe.inhalt = std::make_unique<Inhalt>();
     Inhalt& m = *mappe.inhalt;
-    QFile datei(pfad);
-    if (datei.open(QIODevice::ReadOnly))
-        m.archiv = datei.readAll();
-    if (!datei.isOpen() || datei.error() != QFileDevice::NoError)
-        throw DateiFehler(QStringLiteral("Datei kann nicht gelesen werden: %1 (%2)").arg(pfad, grund(datei)));
+    m.archiv = datei::lies_ganz(pfad);
 
     const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
         QStringList namen;
@@ -766,10 +766,8 @@ void speichere(const Mappe& mappe, const QString& pfad)
             neu.emplace_back(teil->name, als_datei(*teil));
     const auto daten = archiv::mit(m.archiv, neu);
     if (!daten)
-        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: %1").arg(pfad));
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(*daten) != daten->size() || !datei.commit())
-        throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: %1 (%2)").arg(pfad, grund(datei)));
+        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: ") + QDir::toNativeSeparators(pfad));
+    datei::schreibe_ganz(pfad, *daten);
 }
 
 }  // namespace tessavon::core::xlsx
