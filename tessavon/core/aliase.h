@@ -13,6 +13,8 @@ using Aliastabelle = std::vector<std::pair<QString, QStringList>>;
 
 // %APPDATA%/Tessavon/aliase.json (home folder when APPDATA is unset), fixed at start.
 const QString& DATEI();
+// The file below `appdata`, or below the home folder when `appdata` is empty.
+QString _datei_aus(const QString& appdata);
 
 Aliastabelle lade();
 // Rewrites the whole file atomically; a file-system error throws DateiFehler.

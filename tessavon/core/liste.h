@@ -3,6 +3,7 @@
 
 #include "tessavon/core/modelle.h"
 
+#include <QHashFunctions>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,3 +34,9 @@ void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen);
 void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen);
 
 }  // namespace tessavon::core::liste
+
+// For QSet: found through QString, the namespace of the triple's elements.
+inline size_t qHash(const tessavon::core::liste::Listenschluessel& k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, std::get<0>(k), std::get<1>(k), std::get<2>(k));
+}

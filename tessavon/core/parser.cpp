@@ -4,8 +4,10 @@
 #include "tessavon/core/text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -27,10 +29,76 @@ const QString BRUTTO_GERATEN = QStringLiteral("Brutto ohne Schlüsselwort übern
 const QString SUMME_FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen");
 const QString KEIN_BETRAG_GEFUNDEN = QStringLiteral("Kein Betrag gefunden");
 
-bool enthaelt_eines(const QString& zeile_klein, const QStringList& woerter)
+// The keyword tables a line is tested against, one bit each.
+enum Stichworttabelle : unsigned { DATUM = 1, OHNE_BETRAG = 2, BRUTTO = 4, NETTO = 8, UST = 16 };
+
+// The tables with an entry contained in the lower-case line. Keywords are grouped by their
+// first character (folded to 7 bits, a collision only costs one comparison), so one pass
+// over the line replaces a substring search per keyword.
+unsigned stichwort_tabellen(QStringView zeile_klein)
 {
-    return std::any_of(woerter.begin(), woerter.end(),
-                       [&](const QString& wort) { return zeile_klein.contains(wort); });
+    struct Stichwort {
+        QString wort;
+        unsigned tabelle;
+    };
+    static const auto nach_anfang = [] {
+        std::array<QList<Stichwort>, 128> index;
+        const std::pair<const QStringList&, unsigned> tabellen[] = {
+            {DATUM_SCHLUESSEL, DATUM}, {KEIN_BETRAG, OHNE_BETRAG}, {BRUTTO_SCHLUESSEL, BRUTTO},
+            {NETTO_SCHLUESSEL, NETTO}, {UST_SCHLUESSEL, UST},
+        };
+        for (const auto& [woerter, tabelle] : tabellen)
+            for (const QString& wort : woerter)
+                index[wort.front().unicode() & 0x7F].append({wort, tabelle});
+        return index;
+    }();
+    unsigned gefunden = 0;
+    for (qsizetype i = 0; i < zeile_klein.size(); ++i) {
+        const QStringView rest = zeile_klein.sliced(i);
+        for (const Stichwort& s : nach_anfang[rest.front().unicode() & 0x7F])
+            if (!(gefunden & s.tabelle) && rest.size() >= s.wort.size()
+                && std::equal(s.wort.begin(), s.wort.end(), rest.begin()))
+                gefunden |= s.tabelle;
+    }
+    return gefunden;
+}
+
+// A receipt text split into lines, as written and in lower case. Every search reads these lines;
+// lower-casing the text once rather than in each search saves much of the time. Lower case
+// neither makes nor removes a line break, so the lower-case lines match the lines one to one.
+struct Belegtext {
+    QStringList zeilen;
+    QString klein;
+    QStringList zeilen_klein;
+};
+
+// The pattern engine refuses a text holding a lone surrogate and then finds nothing in it at all.
+// U+FFFD falls in the same classes (no letter, digit or white space), so every search reads the
+// rest of such a text as it would otherwise.
+QString ohne_einzelne_surrogate(const QString& text)
+{
+    QString ergebnis = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            ergebnis[i] = QChar::ReplacementCharacter;
+    }
+    return ergebnis;
+}
+
+Belegtext zerlege(const QString& roh)
+{
+    const QString text = ohne_einzelne_surrogate(roh);
+    Belegtext t{text::zeilen(text), text::klein(text), {}};
+    t.zeilen_klein = text::zeilen(t.klein);
+    return t;
+}
+
+// False only when the line holds no decimal digit; a surrogate may be half of one.
+bool kann_ziffer_haben(QStringView zeile)
+{
+    return std::any_of(zeile.begin(), zeile.end(), [](QChar c) { return c.isDigit() || c.isSurrogate(); });
 }
 
 long long zahl(const QRegularExpressionMatch& treffer, int gruppe)
@@ -50,16 +118,21 @@ const QRegularExpression& BETRAG_ALLEIN()
 
 // One entry per amount kind, in the order brutto, netto, ust.
 struct Betragsart {
-    const QStringList& schluessel;
+    Stichworttabelle schluessel;
     QList<Betragskandidat> Betragskandidaten::*liste;
     bool kleinster;  // a tax line also lists the rate or the net amount, the tax is the smaller one
 };
 
 const Betragsart BETRAGSARTEN[] = {
-    {BRUTTO_SCHLUESSEL, &Betragskandidaten::brutto, false},
-    {NETTO_SCHLUESSEL, &Betragskandidaten::netto, false},
-    {UST_SCHLUESSEL, &Betragskandidaten::ust, true},
+    {BRUTTO, &Betragskandidaten::brutto, false},
+    {NETTO, &Betragskandidaten::netto, false},
+    {UST, &Betragskandidaten::ust, true},
 };
+
+QString bekannter_name_muster(const QString& namen)
+{
+    return QStringLiteral("(?<![a-z0-9])") + namen + QStringLiteral("(?![a-z0-9])");
+}
 
 // Known supplier names folded, with ASCII-only word edges: OCR text is folded the same way.
 const QList<QRegularExpression>& BEKANNTE_MUSTER()
@@ -67,11 +140,52 @@ const QList<QRegularExpression>& BEKANNTE_MUSTER()
     static const QList<QRegularExpression> muster = [] {
         QList<QRegularExpression> liste;
         for (const QString& name : BEKANNTE_LIEFERANTEN)
-            liste.append(text::muster(QStringLiteral("(?<![a-z0-9])") + QRegularExpression::escape(_normalisiere(name))
-                                      + QStringLiteral("(?![a-z0-9])")));
+            liste.append(text::muster(bekannter_name_muster(QRegularExpression::escape(_normalisiere(name)))));
         return liste;
     }();
     return muster;
+}
+
+// All known names in one pattern: most receipts name none of them, and then one search over
+// the text replaces one per name.
+const QRegularExpression& EIN_BEKANNTER()
+{
+    static const QRegularExpression re = [] {
+        QStringList namen;
+        for (const QString& name : BEKANNTE_LIEFERANTEN)
+            namen.append(QRegularExpression::escape(_normalisiere(name)));
+        return text::muster(bekannter_name_muster(QStringLiteral("(?:") + namen.join(u'|') + u')'));
+    }();
+    return re;
+}
+
+// The folding table in one pass over a lower-case text: ä, ö, ü and ß first, then an "e" after
+// a, o or u is dropped. This equals the seven replacements in turn, since dropping such an "e"
+// never forms nor breaks another of the pairs "ae", "oe", "ue".
+QString falte(const QString& klein)
+{
+    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
+    QChar* aus = ergebnis.data();
+    for (qsizetype i = 0; i < klein.size(); ++i) {
+        char16_t c = klein[i].unicode();
+        switch (c) {
+        case u'ä': c = u'a'; break;
+        case u'ö': c = u'o'; break;
+        case u'ü': c = u'u'; break;
+        case u'ß': *aus++ = u's'; c = u's'; break;
+        default: break;
+        }
+        *aus++ = c;
+        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
+            ++i;
+    }
+    ergebnis.truncate(aus - ergebnis.constData());
+    return ergebnis;
+}
+
+bool nennt_lieferschein(const QString& klein)
+{
+    return klein.contains(QStringLiteral("lieferschein"));
 }
 
 std::optional<QString> aus_aliasen(const QString& text_klein, const aliase::Aliastabelle& aliase)
@@ -88,6 +202,8 @@ std::optional<QString> aus_aliasen(const QString& text_klein, const aliase::Alia
 
 QString aus_bekannten(const QString& text_norm)
 {
+    if (!EIN_BEKANNTER().match(text_norm).hasMatch())
+        return QString();
     const QList<QRegularExpression>& muster = BEKANNTE_MUSTER();
     for (qsizetype i = 0; i < muster.size(); ++i)
         if (muster[i].match(text_norm).hasMatch())
@@ -95,10 +211,9 @@ QString aus_bekannten(const QString& text_norm)
     return QString();
 }
 
-QString aus_kopfzeilen(const QString& text)
+QString aus_kopfzeilen(const QStringList& zeilen)
 {
     QStringList brauchbar;
-    const QStringList zeilen = text::zeilen(text);
     for (const QString& zeile : zeilen.mid(0, KOPF_ZEILEN)) {
         const QString z = text::trimme(zeile);
         if (text::laenge(z) >= MIN_NAME && !UNBRAUCHBARE_ZEILE().match(z).hasMatch())
@@ -140,9 +255,10 @@ std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr)
     return QDate(j, m, t);
 }
 
-std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute)
+namespace {
+
+std::optional<QDate> datum_in(const Belegtext& t, QDate bis)
 {
-    const QDate bis = heute.value_or(QDate::currentDate());
     const QDate fruehestens = bis.addDays(-DATUM_FENSTER_TAGE);
     // Highest weight wins, then the latest date; the order found does not matter.
     std::optional<std::pair<int, QDate>> bester;
@@ -153,26 +269,37 @@ std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute
             bester = std::pair(gewicht, *d);
     };
 
-    QString davor;
-    for (const QString& zeile : text::zeilen(text)) {
-        const QString zeile_klein = text::klein(zeile);
-        const int gewicht = enthaelt_eines(zeile_klein, DATUM_SCHLUESSEL) || enthaelt_eines(davor, DATUM_SCHLUESSEL) ? 10 : 0;
-        for (auto it = DATUM_ISO().globalMatch(zeile); it.hasNext();) {
-            const auto t = it.next();
-            nimm(gewicht + 1, _baue_datum(zahl(t, 3), zahl(t, 2), zahl(t, 1)));
-        }
-        for (auto it = DATUM_MUSTER().globalMatch(zeile); it.hasNext();) {
-            const auto t = it.next();
-            long long jahr = zahl(t, 3);
-            if (jahr < 100)
-                jahr += 2000;
-            nimm(gewicht, _baue_datum(zahl(t, 1), zahl(t, 2), jahr));
-        }
-        davor = zeile_klein;
+    bool davor_stichwort = false;
+    for (qsizetype i = 0; i < t.zeilen.size(); ++i) {
+        const QString& zeile = t.zeilen[i];
+        const bool stichwort = stichwort_tabellen(t.zeilen_klein[i]) & DATUM;
+        const int gewicht = stichwort || davor_stichwort ? 10 : 0;
+        // A search costs more than looking for a character it cannot do without.
+        if (zeile.contains(u'-'))
+            for (auto it = DATUM_ISO().globalMatch(zeile); it.hasNext();) {
+                const auto d = it.next();
+                nimm(gewicht + 1, _baue_datum(zahl(d, 3), zahl(d, 2), zahl(d, 1)));
+            }
+        if (kann_ziffer_haben(zeile))
+            for (auto it = DATUM_MUSTER().globalMatch(zeile); it.hasNext();) {
+                const auto d = it.next();
+                long long jahr = zahl(d, 3);
+                if (jahr < 100)
+                    jahr += 2000;
+                nimm(gewicht, _baue_datum(zahl(d, 1), zahl(d, 2), jahr));
+            }
+        davor_stichwort = stichwort;
     }
     if (!bester)
         return std::nullopt;
     return bester->second;
+}
+
+}  // namespace
+
+std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute)
+{
+    return datum_in(zerlege(text), heute.value_or(QDate::currentDate()));
 }
 
 // --- Beträge ---
@@ -206,9 +333,10 @@ double _zu_zahl(const QString& s)
     double wert = 0;
     const char* ende = ascii.data() + ascii.size();
     const auto [stelle, fehler] = std::from_chars(ascii.data(), ende, wert, std::chars_format::fixed);
-    if (ascii.empty() || fehler != std::errc() || stelle != ende || !std::isfinite(wert))
+    if (ascii.empty() || stelle != ende || (fehler != std::errc() && fehler != std::errc::result_out_of_range))
         throw WertFehler(QStringLiteral("„%1“ ist kein Betrag").arg(s));
-    return wert;
+    // More than 308 digits: the nearest double is infinity, and a receipt text never makes the parser fail.
+    return fehler == std::errc() ? wert : std::numeric_limits<double>::infinity();
 }
 
 std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten)
@@ -227,9 +355,11 @@ std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kan
     return std::nullopt;
 }
 
-Betraege finde_betraege(const QString& text)
+namespace {
+
+Betraege betraege_in(const Belegtext& t)
 {
-    const QStringList zeilen = text::zeilen(text);
+    const QStringList& zeilen = t.zeilen;
     Betragskandidaten kandidaten;
     QList<double> alle;
 
@@ -238,9 +368,10 @@ Betraege finde_betraege(const QString& text)
         for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
              j += richtung) {
             const QString z = text::trimme(zeilen[j]);
-            if (z.isEmpty() || WAEHRUNG_ZEILE().match(z).hasMatch())
+            // A trimmed currency line is "€" or "EUR", an amount needs its comma.
+            if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
                 continue;
-            const auto treffer = BETRAG_ALLEIN().match(z);
+            const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
             if (!treffer.hasMatch())
                 return std::nullopt;
             return std::pair(_zu_zahl(treffer.captured(1)), j);
@@ -256,17 +387,18 @@ Betraege finde_betraege(const QString& text)
     };
 
     for (int i = 0; i < zeilen.size(); ++i) {
-        const QString zeile_klein = text::klein(zeilen[i]);
-        if (enthaelt_eines(zeile_klein, KEIN_BETRAG))
+        const unsigned stichwoerter = stichwort_tabellen(t.zeilen_klein[i]);
+        if (stichwoerter & OHNE_BETRAG)
             continue;
         QList<double> inline_betraege;
-        for (auto it = BETRAG_MUSTER().globalMatch(zeilen[i]); it.hasNext();)
-            inline_betraege.append(_zu_zahl(it.next().captured(1)));
+        if (zeilen[i].contains(u','))
+            for (auto it = BETRAG_MUSTER().globalMatch(zeilen[i]); it.hasNext();)
+                inline_betraege.append(_zu_zahl(it.next().captured(1)));
         alle.append(inline_betraege);
 
         QList<const Betragsart*> felder;
         for (const Betragsart& art : BETRAGSARTEN)
-            if (enthaelt_eines(zeile_klein, art.schluessel))
+            if (stichwoerter & art.schluessel)
                 felder.append(&art);
         const bool exklusiv = felder.size() == 1;
         for (const Betragsart* art : felder) {
@@ -313,6 +445,13 @@ Betraege finde_betraege(const QString& text)
     return ergebnis;
 }
 
+}  // namespace
+
+Betraege finde_betraege(const QString& text)
+{
+    return betraege_in(zerlege(text));
+}
+
 // --- Lieferant ---
 
 const QRegularExpression& UNBRAUCHBARE_ZEILE()
@@ -333,28 +472,28 @@ const QRegularExpression& FIRMENFORM()
 
 QString _normalisiere(const QString& s)
 {
-    static const std::pair<QString, QString> FALTUNG[] = {
-        {QStringLiteral("ä"), QStringLiteral("a")}, {QStringLiteral("ö"), QStringLiteral("o")},
-        {QStringLiteral("ü"), QStringLiteral("u")}, {QStringLiteral("ß"), QStringLiteral("ss")},
-        {QStringLiteral("ae"), QStringLiteral("a")}, {QStringLiteral("oe"), QStringLiteral("o")},
-        {QStringLiteral("ue"), QStringLiteral("u")},
-    };
-    QString ergebnis = text::klein(s);
-    for (const auto& [von, nach] : FALTUNG)
-        ergebnis.replace(von, nach);
-    return ergebnis;
+    return falte(text::klein(s));
 }
+
+namespace {
+
+QString lieferant_in(const Belegtext& t, const aliase::Aliastabelle* aliase)
+{
+    if (aliase && !aliase->empty()) {
+        if (auto name = aus_aliasen(t.klein, *aliase))
+            return *name;
+    }
+    const QString bekannt = aus_bekannten(falte(t.klein));
+    if (!bekannt.isEmpty())
+        return bekannt;
+    return aus_kopfzeilen(t.zeilen);
+}
+
+}  // namespace
 
 QString finde_lieferant(const QString& text, const aliase::Aliastabelle* aliase)
 {
-    if (aliase && !aliase->empty()) {
-        if (auto name = aus_aliasen(text::klein(text), *aliase))
-            return *name;
-    }
-    const QString bekannt = aus_bekannten(_normalisiere(text));
-    if (!bekannt.isEmpty())
-        return bekannt;
-    return aus_kopfzeilen(text);
+    return lieferant_in(zerlege(text), aliase);
 }
 
 // --- Einstieg ---
@@ -367,28 +506,30 @@ const QRegularExpression& FOLGESEITE_MUSTER()
 
 bool ist_folgeseite(const QString& text)
 {
-    return FOLGESEITE_MUSTER().match(text).hasMatch();
+    return FOLGESEITE_MUSTER().match(ohne_einzelne_surrogate(text)).hasMatch();
 }
 
 bool ist_lieferschein(const QString& text)
 {
-    return text::klein(text).contains(QStringLiteral("lieferschein"));
+    return nennt_lieferschein(text::klein(text));
 }
 
 Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* aliase)
 {
-    Parserergebnis ergebnis{QStringLiteral("rechnung"), finde_datum(text), finde_lieferant(text, aliase), {}, {}, {}, {}};
+    const Belegtext t = zerlege(text);
+    Parserergebnis ergebnis{QStringLiteral("rechnung"), datum_in(t, QDate::currentDate()), lieferant_in(t, aliase),
+                            {}, {}, {}, {}};
     if (!ergebnis.datum)
         ergebnis.hinweise.append(KEIN_DATUM);
     if (ergebnis.lieferant.isEmpty())
         ergebnis.hinweise.append(KEIN_LIEFERANT);
 
-    const Betraege betraege = finde_betraege(text);
+    const Betraege betraege = betraege_in(t);
     const bool unsicher = std::any_of(betraege.hinweise.begin(), betraege.hinweise.end(), [](const QString& h) {
         return h.contains(QStringLiteral("prüfen")) || h.contains(QStringLiteral("gefunden"));
     });
     // A delivery note carries no amounts; an invoice quoting its delivery note keeps clean ones.
-    if (ist_lieferschein(text) && (!betraege.brutto || unsicher)) {
+    if (nennt_lieferschein(t.klein) && (!betraege.brutto || unsicher)) {
         ergebnis.art = QStringLiteral("lieferschein");
         return ergebnis;
     }

@@ -36,7 +36,7 @@ inline const QStringList DATUM_SCHLUESSEL = {
 // The receipt date: keyword lines first, then the latest date, only within the last
 // 2920 days up to `heute` (today when not given).
 std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute = std::nullopt);
-// None when the parts make no calendar date.
+// None when day, month and year make no calendar date.
 std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr);
 
 // --- Beträge ---

@@ -5,9 +5,11 @@
 #include "tessavon/core/lader.h"
 #include "tessavon/core/modelle.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tessavon::core::verarbeitung {
 
@@ -27,6 +29,20 @@ QList<Beleg> verarbeite_ordnerseiten(const QList<lader::Belegseite>& seiten,
                                      const aliase::Aliastabelle* aliase = nullptr,
                                      const Melde& melde = nullptr,
                                      const QString& eigene_firma = QString());
+
+// The duplicate key within one batch: date, supplier in lower case (untrimmed), gross rounded
+// to cents.
+struct Stapelschluessel {
+    QDate datum;
+    QString lieferant;
+    double brutto = 0.0;
+    bool operator==(const Stapelschluessel&) const = default;
+};
+
+size_t qHash(const Stapelschluessel& s, size_t seed = 0);
+
+// None for a receipt without date, supplier or gross amount (so every delivery note).
+std::optional<Stapelschluessel> stapelschluessel(const Beleg& b);
 
 // Gleicher Tag, gleicher Lieferant, gleicher Bruttobetrag im selben Stapel: der spätere
 // Beleg wird ein Prüffall. Der erste bleibt normal, damit genau einer übrig bleibt, wenn

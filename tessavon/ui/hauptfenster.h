@@ -1,8 +1,165 @@
 #pragma once
+// Das Hauptfenster: Ordner wählen, Werte prüfen, sortieren – vier Seiten in einem Stapel.
 
-namespace tessavon::ui {
+#include "tessavon/core/aliase.h"
+#include "tessavon/core/bild.h"
+#include "tessavon/core/lader.h"
+#include "tessavon/core/modelle.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSettings;
+class QStackedWidget;
+
+namespace tessavon::ui::hauptfenster {
+
+// Index i of the kind selector stands for ART_WERTE[i].
+inline const QStringList ART_WERTE = {
+    QStringLiteral("rechnung"), QStringLiteral("ausgangsrechnung"), QStringLiteral("lieferschein")};
+inline const QStringList ART_NAMEN = {
+    QStringLiteral("Eingangsrechnung"), QStringLiteral("Ausgangsrechnung (an Kunden)"),
+    QStringLiteral("Lieferschein (ohne Betrag)")};
+
+// The symbol in front of a receipt in the review list.
+inline const std::map<core::Status, QString> STATUS_SYMBOL = {
+    {core::Status::NEU, QStringLiteral("…")},
+    {core::Status::ERKANNT, QStringLiteral("✓")},
+    {core::Status::PRUEFEN, QStringLiteral("!")},
+    {core::Status::BESTAETIGT, QStringLiteral("✓✓")},
+    {core::Status::ABGELEGT, QStringLiteral("📁")},
+    {core::Status::FEHLER, QStringLiteral("✗")},
+};
 
 // Runs the whole program: application object, style sheet, main window, event loop.
 void main();
 
-}  // namespace tessavon::ui
+// "87,40"; "" for no amount.
+QString _betrag_text(std::optional<double> wert);
+// Field text to amount: "€" and thousands dots dropped, comma as decimal point; an empty
+// field is no amount. Throws core::WertFehler for text that is no number.
+std::optional<double> _betrag_wert(const QString& text);
+// TT.MM.JJJJ (day and month with one or two digits, exactly four for the year), a real
+// calendar date, nothing around it but blanks; none otherwise.
+std::optional<QDate> _lies_datum(const QString& text);
+// An owning pixmap of a page image (grey pages become RGB).
+QPixmap bild_zu_pixmap(const core::bild::Bild& bild);
+
+// Background worker: one batch of pages per object, one object per run.
+class Verarbeiter : public QThread {
+    Q_OBJECT
+public:
+    Verarbeiter(QList<core::lader::Belegseite> seiten, const core::aliase::Aliastabelle* alias_db,
+                QString eigene_firma = QString());
+
+    const QList<core::lader::Belegseite> seiten;
+    // The window's table itself; only read here.
+    const core::aliase::Aliastabelle* const alias_db;
+    const QString eigene_firma;
+
+signals:
+    void fortschritt(int fertig, int gesamt, QString name);
+    void alles_fertig(QList<tessavon::core::Beleg> belege);
+    // The batch as a whole failed (a page's own failure never gets here).
+    void fehlgeschlagen(QString meldung);
+
+protected:
+    void run() override;
+};
+
+class Hauptfenster : public QMainWindow {
+    Q_OBJECT
+public:
+    Hauptfenster();
+    // Waits for a running batch: it still reads the pages and the alias table.
+    ~Hauptfenster() override;
+
+    void zeige_hilfe();
+    void _aktualisiere_titel();
+    QWidget* _baue_start();
+    void ordner_waehlen();
+    QWidget* _baue_verarbeitung();
+    void starte_verarbeitung(const QList<core::lader::Belegseite>& seiten);
+    void _fortschritt(int fertig, int gesamt, const QString& name);
+    void _verarbeitung_fertig(const QList<core::Beleg>& belege);
+    void _verarbeitung_gescheitert(const QString& meldung);
+    QWidget* _baue_pruefansicht();
+    void _fuelle_liste();
+    QString _listentext(const core::Beleg& b) const;
+    void _art_gewechselt(int index);
+    void _liste_gewechselt(int reihe);
+    void _springe(int index);
+    void _zeige_beleg(int index);
+    void _blaettere(int schritt);
+    void _zeige_vorschau();
+    void _uebernehmen();
+    void _melde(const QString& text);
+    void _alle_erkannten_bestaetigen();
+    QWidget* _baue_abschluss();
+    void _zur_ablage();
+
+    QSettings* einstellungen = nullptr;
+    core::aliase::Aliastabelle alias_db;
+    QList<core::Beleg> belege;
+    int aktuell = 0;
+    QHash<int, QString> _erkannter_lieferant;
+
+    QStackedWidget* seiten = nullptr;
+    QWidget* seite_start = nullptr;
+    QWidget* seite_arbeit = nullptr;
+    QWidget* seite_pruefen = nullptr;
+    QWidget* seite_fertig = nullptr;
+
+    QLabel* arbeit_label = nullptr;
+    QLabel* arbeit_datei = nullptr;
+    QProgressBar* balken = nullptr;
+
+    QLabel* zaehler = nullptr;
+    QListWidget* dateiliste = nullptr;
+    QLabel* bildlabel = nullptr;
+    QScrollArea* bildbereich = nullptr;
+    QWidget* blaetter_leiste = nullptr;
+    QPushButton* seite_zurueck = nullptr;
+    QLabel* seite_info = nullptr;
+    QPushButton* seite_vor = nullptr;
+    QComboBox* f_art = nullptr;
+    QLineEdit* f_datum = nullptr;
+    QLabel* l_partner = nullptr;
+    QLineEdit* f_lieferant = nullptr;
+    QLineEdit* f_netto = nullptr;
+    QLineEdit* f_ust = nullptr;
+    QLineEdit* f_brutto = nullptr;
+    QLabel* hinweis_label = nullptr;
+    QPushButton* uebernehmen = nullptr;
+    QPushButton* sammel_knopf = nullptr;
+    QCheckBox* ls_getrennt = nullptr;
+    QPushButton* sortieren_knopf = nullptr;
+
+    QLabel* fertig_titel = nullptr;
+    QLabel* fertig_text = nullptr;
+
+    // Empty until chosen.
+    QString quellordner;
+    std::unique_ptr<Verarbeiter> worker;
+    int vorschau_nr = 0;
+    QString zielordner;
+};
+
+}  // namespace tessavon::ui::hauptfenster

@@ -60,6 +60,14 @@ TEST(Datum, SchluesselzeilenUndGewichte)
     pruefe(faelle);
 }
 
+TEST(Datum, JedesSchluesselwortAuchImWort)
+{
+    for (const QString& wort : parser::DATUM_SCHLUESSEL)
+        for (const QString& w : {wort, wort.toUpper()})
+            EXPECT_EQ(parser::finde_datum(u'x' + w + QStringLiteral("x 01.03.2026\n\n15.03.2026"), HEUTE), tag(2026, 3, 1))
+                << w.toStdString();
+}
+
 TEST(Datum, SchreibweisenUndFenster)
 {
     const Fall faelle[] = {

@@ -11,6 +11,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace testhilfen {
@@ -54,9 +56,17 @@ QImage viertelbild(int breite, int hoehe)
 {
     QImage bild(breite, hoehe, QImage::Format_RGB888);
     const int mx = breite / 2, my = hoehe / 2;
+    // Two row patterns copied down, fast enough for photos of many megapixels.
+    QByteArray oben, unten;
+    for (int x = 0; x < breite; ++x) {
+        for (const auto& [zeile, farbe] : {std::pair{&oben, x < mx ? ROT : GRUEN}, std::pair{&unten, x < mx ? BLAU : WEISS}}) {
+            *zeile += char(qRed(farbe));
+            *zeile += char(qGreen(farbe));
+            *zeile += char(qBlue(farbe));
+        }
+    }
     for (int y = 0; y < hoehe; ++y)
-        for (int x = 0; x < breite; ++x)
-            bild.setPixel(x, y, y < my ? (x < mx ? ROT : GRUEN) : (x < mx ? BLAU : WEISS));
+        memcpy(bild.scanLine(y), (y < my ? oben : unten).constData(), size_t(breite) * 3);
     return bild;
 }
 

@@ -2,21 +2,12 @@
 // Readable Qt values in GoogleTest failure messages.
 
 #include <QDate>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& liste, std::ostream* os)
-{
-    *os << '[' << liste.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
-inline void PrintTo(const QDate& d, std::ostream* os)
-{
-    *os << d.toString(Qt::ISODate).toStdString();
-}
+void PrintTo(const QString& s, std::ostream* aus);
+void PrintTo(const QStringList& liste, std::ostream* aus);
+void PrintTo(const QDate& d, std::ostream* aus);
+void PrintTo(const QJsonValue& v, std::ostream* aus);

@@ -229,4 +229,19 @@ QSizeF pdf_seitengroesse(const QString& pfad, int seite)
     return {box.urx - box.llx, box.ury - box.lly};
 }
 
+PdfBild pdf_bildinfo(const QString& pfad, int seite)
+{
+    QPDF dok;
+    dok.processFile(QFile::encodeName(pfad).constData());
+    const auto bilder = seite_von(dok, seite).getImages();
+    EXPECT_FALSE(bilder.empty()) << pfad.toStdString();
+    if (bilder.empty())
+        return {};
+    QPDFObjectHandle bild = bilder.begin()->second;
+    auto dict = bild.getDict();
+    const auto name = [](QPDFObjectHandle o) { return o.isName() ? QString::fromStdString(o.getName()) : QString(); };
+    return {int(dict.getKey("/Width").getIntValue()), int(dict.getKey("/Height").getIntValue()),
+            name(dict.getKey("/ColorSpace")), name(dict.getKey("/Filter"))};
+}
+
 }  // namespace testhilfen

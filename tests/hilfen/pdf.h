@@ -49,4 +49,13 @@ QStringList pdf_seitenzeilen(const QString& pfad, int seite);
 // Width and height in points of the page's MediaBox (before /Rotate).
 QSizeF pdf_seitengroesse(const QString& pfad, int seite);
 
+// The first image XObject of the page: pixel size, colour space and filter names.
+struct PdfBild {
+    int breite = 0;
+    int hoehe = 0;
+    QString farbraum;  // "/DeviceRGB", "/DeviceGray", ...
+    QString filter;    // "/DCTDecode", ...
+};
+PdfBild pdf_bildinfo(const QString& pfad, int seite);
+
 }  // namespace testhilfen

@@ -1,10 +1,24 @@
-// Window tests: one QApplication for the whole run, on the offscreen platform.
+// Window tests: one QApplication for the whole run, on the offscreen platform, with the
+// settings, the alias file and the home folder in a temporary folder of their own.
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir eigenes;
+    if (!eigenes.isValid())
+        return 2;
+    for (const char* name : {"APPDATA", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString ordner = eigenes.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(ordner);
+        QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(ordner));
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, eigenes.filePath(QStringLiteral("einstellungen")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

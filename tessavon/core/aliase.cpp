@@ -1,0 +1,109 @@
+#include "tessavon/core/aliase.h"
+
+#include "tessavon/core/datei.h"
+#include "tessavon/core/fehler.h"
+#include "tessavon/core/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
+
+namespace tessavon::core::aliase {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The learned names of a parsed file; members and elements of the wrong kind are skipped
+// so that one damaged entry does not cost every other learned name.
+Aliastabelle als_tabelle(const Json& wurzel)
+{
+    Aliastabelle tabelle;
+    if (!wurzel.is_object())
+        return tabelle;
+    for (const auto& [name, varianten] : wurzel.items()) {
+        if (!varianten.is_array())
+            continue;
+        QStringList liste;
+        for (const Json& v : varianten)
+            if (v.is_string())
+                liste.append(QString::fromStdString(v.get<std::string>()));
+        tabelle.emplace_back(QString::fromStdString(name), std::move(liste));
+    }
+    return tabelle;
+}
+
+QByteArray als_json(const Aliastabelle& aliase)
+{
+    Json wurzel = Json::object();
+    for (const auto& [name, varianten] : aliase) {
+        Json liste = Json::array();
+        for (const QString& v : varianten)
+            liste.push_back(v.toStdString());
+        wurzel[name.toStdString()] = std::move(liste);
+    }
+    // A JSON string never holds a raw line break, so every "\n" is a line end of the layout.
+    QByteArray text = QByteArray::fromStdString(wurzel.dump(2, ' ', false, Json::error_handler_t::replace));
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+}  // namespace
+
+QString _datei_aus(const QString& appdata)
+{
+    // An empty value would put the file into whatever the working folder is.
+    const QString basis = appdata.isEmpty() ? QDir::homePath() : appdata;
+    return QDir(basis).filePath(QStringLiteral("Tessavon/aliase.json"));
+}
+
+const QString& DATEI()
+{
+    static const QString pfad = _datei_aus(qEnvironmentVariable("APPDATA"));
+    return pfad;
+}
+
+Aliastabelle lade()
+{
+    QByteArray inhalt;
+    try {
+        inhalt = datei::lies_ganz(DATEI());
+    } catch (const DateiFehler&) {
+        return {};
+    }
+    if (inhalt.startsWith(BOM))
+        inhalt.remove(0, BOM.size());
+    // The parser checks the UTF-8 of every string and rejects stray bytes elsewhere.
+    const Json wurzel = Json::parse(inhalt.constBegin(), inhalt.constEnd(), nullptr, false);
+    if (wurzel.is_discarded())
+        return {};
+    return als_tabelle(wurzel);
+}
+
+void speichere(const Aliastabelle& aliase)
+{
+    const QString ordner = QFileInfo(DATEI()).absolutePath();
+    if (!QDir().mkpath(ordner))
+        throw DateiFehler(QStringLiteral("Ordner kann nicht angelegt werden: ") + QDir::toNativeSeparators(ordner));
+    datei::schreibe_ganz(DATEI(), als_json(aliase));
+}
+
+Aliastabelle& lerne(Aliastabelle& aliase, const QString& erkannt, const QString& korrigiert)
+{
+    const QString variante = text::trimme(erkannt);
+    const QString name = text::trimme(korrigiert);
+    if (name.isEmpty() || variante.isEmpty() || text::klein(name) == text::klein(variante))
+        return aliase;
+    auto eintrag = std::find_if(aliase.begin(), aliase.end(), [&](const auto& e) { return e.first == name; });
+    if (eintrag == aliase.end()) {
+        aliase.emplace_back(name, QStringList());
+        eintrag = std::prev(aliase.end());
+    }
+    if (!eintrag->second.contains(variante))
+        eintrag->second.append(variante);
+    return aliase;
+}
+
+}  // namespace tessavon::core::aliase

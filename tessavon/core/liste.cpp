@@ -1,0 +1,274 @@
+#include "tessavon/core/liste.h"
+
+#include "tessavon/core/fehler.h"
+#include "tessavon/core/text.h"
+#include "tessavon/core/xlsx/xlsx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+namespace tessavon::core::liste {
+
+const QStringList SPALTEN = {
+    QStringLiteral("Datum"), QStringLiteral("Lieferant"), QStringLiteral("Netto"), QStringLiteral("USt"),
+    QStringLiteral("Brutto"), QStringLiteral("Datei"), QStringLiteral("Art"),
+};
+
+QString ART_TEXT(const QString& art)
+{
+    if (art == QStringLiteral("rechnung"))
+        return QStringLiteral("Eingangsrechnung");
+    if (art == QStringLiteral("ausgangsrechnung"))
+        return QStringLiteral("Ausgangsrechnung");
+    if (art == QStringLiteral("lieferschein"))
+        return QStringLiteral("Lieferschein");
+    return art;
+}
+
+namespace {
+
+const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Columns C to E hold the amounts; widths of A, B and F in character units.
+constexpr int ERSTE_BETRAGSSPALTE = 3;
+constexpr int LETZTE_BETRAGSSPALTE = 5;
+constexpr std::pair<int, double> BREITEN[] = {{1, 12}, {2, 28}, {6, 42}};
+
+bool ist_betrag(const QVariant& wert)
+{
+    return wert.typeId() == QMetaType::Double;
+}
+
+QVariant betrag_oder_leer(const std::optional<double>& betrag)
+{
+    return betrag ? QVariant(*betrag) : QVariant(QString());
+}
+
+xlsx::Wert als_zellwert(const QVariant& wert)
+{
+    if (ist_betrag(wert))
+        return wert.toDouble();
+    QString t = wert.toString();
+    if (t.isEmpty())
+        return std::monostate{};
+    return t;
+}
+
+QList<xlsx::Wert> als_zellwerte(const QList<QVariant>& zeile)
+{
+    QList<xlsx::Wert> werte;
+    werte.reserve(zeile.size());
+    for (const QVariant& w : zeile)
+        werte.append(als_zellwert(w));
+    return werte;
+}
+
+// Quoted only when the field holds the delimiter, a quotation mark or a line break.
+QString csv_feld(const QVariant& wert)
+{
+    QString t = ist_betrag(wert) ? text::zwei_stellen(wert.toDouble(), u',') : wert.toString();
+    if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
+        return t;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+QByteArray csv_satz(const QList<QVariant>& felder)
+{
+    QStringList teile;
+    for (const QVariant& f : felder)
+        teile.append(csv_feld(f));
+    return (teile.join(u';') + QStringLiteral("\r\n")).toUtf8();
+}
+
+QList<QVariant> als_werte(const QStringList& texte)
+{
+    QList<QVariant> werte;
+    for (const QString& t : texte)
+        werte.append(t);
+    return werte;
+}
+
+qsizetype nach_umbruch(QStringView text, qsizetype i)
+{
+    return i + (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
+}
+
+// Calls `satz` with the fields of each record of the ";" dialect, in file order; an empty
+// line is a record without fields. A quoted field runs to its closing quote, line breaks
+// included; a quotation mark inside an unquoted field and text after a closing quote are kept
+// as written. Stops before a record whose quote is never closed. Unquoted fields are views
+// into `text`; only quoted ones are copied.
+template <typename Satz>
+void fuer_jeden_satz(QStringView text, Satz&& satz)
+{
+    const qsizetype n = text.size();
+    const auto feldende = [](QChar c) { return c == u';' || c == u'\r' || c == u'\n'; };
+    QList<QStringView> felder;
+    std::deque<QString> entquotet;  // keeps its elements in place while it grows
+    qsizetype i = 0;
+    while (i < n) {
+        felder.clear();
+        entquotet.clear();
+        const bool leere_zeile = text[i] == u'\r' || text[i] == u'\n';
+        while (!leere_zeile) {
+            if (i < n && text[i] == u'"') {
+                QString& feld = entquotet.emplace_back();
+                for (++i;;) {
+                    const qsizetype zu = text.indexOf(u'"', i);
+                    if (zu < 0)
+                        return;
+                    feld += text.mid(i, zu - i);
+                    i = zu + 1;
+                    if (i >= n || text[i] != u'"')
+                        break;
+                    feld += u'"';
+                    ++i;
+                }
+                const qsizetype anfang = i;
+                while (i < n && !feldende(text[i]))
+                    ++i;
+                feld += text.mid(anfang, i - anfang);
+                felder.append(feld);
+            } else {
+                const qsizetype anfang = i;
+                while (i < n && !feldende(text[i]))
+                    ++i;
+                felder.append(text.mid(anfang, i - anfang));
+            }
+            if (i >= n || text[i] != u';')
+                break;
+            ++i;
+        }
+        satz(felder);
+        if (i < n)
+            i = nach_umbruch(text, i);
+    }
+}
+
+// "1.234,50" -> "1234.50": "." dropped as thousands separator, "," as the decimal point.
+QString als_punktbetrag(QStringView betrag)
+{
+    QString ergebnis;
+    ergebnis.reserve(betrag.size());
+    for (const QChar c : betrag)
+        if (c != u'.')
+            ergebnis += c == u',' ? u'.' : c;
+    return ergebnis;
+}
+
+}  // namespace
+
+Listenzeile _zeile(const Beleg& b)
+{
+    return {
+        b.datum ? b.datum->toString(Qt::ISODate) : QString(),
+        b.lieferant,
+        betrag_oder_leer(b.netto),
+        betrag_oder_leer(b.ust),
+        betrag_oder_leer(b.brutto),
+        b.zieldatei ? QFileInfo(*b.zieldatei).fileName() : QString(),
+        ART_TEXT(b.art),
+    };
+}
+
+// One list per target folder rather than one per year: enough for a start, and the rows of
+// earlier runs stay while new runs append theirs.
+std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege)
+{
+    const QDir ordner(basis);
+    const QString xlsx_pfad = ordner.filePath(QStringLiteral("Belegliste.xlsx"));
+    const QString csv_pfad = ordner.filePath(QStringLiteral("Belegliste.csv"));
+    QList<Listenzeile> zeilen;
+    for (const Beleg& b : belege)
+        if (b.zieldatei)
+            zeilen.append(_zeile(b));
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const Listenzeile& a, const Listenzeile& b) {
+        return text::vergleiche(a[0].toString(), b[0].toString()) < 0;
+    });
+    _schreibe_xlsx(xlsx_pfad, zeilen);
+    _schreibe_csv(csv_pfad, zeilen);
+    return {xlsx_pfad, csv_pfad};
+}
+
+void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
+{
+    xlsx::Mappe mappe;
+    if (QFileInfo::exists(pfad)) {
+        mappe = xlsx::oeffne(pfad);
+    } else {
+        mappe = xlsx::neue_mappe();
+        xlsx::setze_titel(mappe, QStringLiteral("Belege"));
+        xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
+        for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
+            xlsx::setze_fett(mappe, 1, spalte);
+        for (const auto& [spalte, breite] : BREITEN)
+            xlsx::setze_breite(mappe, spalte, breite);
+    }
+    for (const Listenzeile& z : zeilen)
+        xlsx::haenge_an(mappe, als_zellwerte(z));
+    xlsx::setze_betragsformat(mappe, ERSTE_BETRAGSSPALTE, LETZTE_BETRAGSSPALTE, 2);
+    xlsx::speichere(mappe, pfad);
+}
+
+void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
+{
+    const bool neu = !QFileInfo::exists(pfad);
+    QFile datei(pfad);
+    // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
+    if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
+        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: ") + QDir::toNativeSeparators(pfad));
+    const auto schreibe = [&](const QByteArray& daten) {
+        if (datei.write(daten) != daten.size())
+            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: ") + QDir::toNativeSeparators(pfad));
+    };
+    if (datei.size() == 0)
+        schreibe(BOM);
+    if (neu)
+        schreibe(csv_satz(als_werte(SPALTEN)));
+    for (const Listenzeile& z : zeilen)
+        schreibe(csv_satz(z));
+}
+
+QSet<Listenschluessel> lese_vorhandene(const QString& basis)
+{
+    QSet<Listenschluessel> vorhanden;
+    QFile datei(QDir(basis).filePath(QStringLiteral("Belegliste.csv")));
+    if (!datei.open(QIODevice::ReadOnly))
+        return vorhanden;
+    QByteArray daten = datei.readAll();
+    // After a read error only the complete lines read so far count.
+    if (datei.error() != QFileDevice::NoError)
+        daten.truncate(daten.lastIndexOf('\n') + 1);
+    if (daten.startsWith(BOM))
+        daten.remove(0, BOM.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(daten);
+    if (utf8.hasError())
+        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + QDir::toNativeSeparators(datei.fileName()));
+
+    vorhanden.reserve(daten.count('\n'));
+    bool kopf = true;
+    fuer_jeden_satz(text, [&](const QList<QStringView>& f) {
+        // The first record is the header, whatever it holds.
+        if (std::exchange(kopf, false) || f.size() < 5 || f[4].isEmpty())
+            return;
+        vorhanden.insert({f[0].toString(), text::klein(text::trimme(f[1].toString())), als_punktbetrag(f[4])});
+    });
+    return vorhanden;
+}
+
+std::optional<Listenschluessel> schluessel(const Beleg& b)
+{
+    if (!b.datum || b.lieferant.isEmpty() || !b.brutto)
+        return std::nullopt;
+    return Listenschluessel{b.datum->toString(Qt::ISODate), text::klein(text::trimme(b.lieferant)),
+                            text::zwei_stellen(*b.brutto, u'.')};
+}
+
+}  // namespace tessavon::core::liste

@@ -1,0 +1,133 @@
+#include "tessavon/core/xlsx/archiv.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <zip.h>
+
+namespace tessavon::core::xlsx::archiv {
+
+namespace {
+
+struct ZipSchliessen {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, ZipSchliessen>;
+
+struct QuelleFreigeben {
+    void operator()(zip_source_t* q) const { zip_source_free(q); }
+};
+using Quelle = std::unique_ptr<zip_source_t, QuelleFreigeben>;
+
+struct DateiSchliessen {
+    void operator()(zip_file_t* d) const { zip_fclose(d); }
+};
+
+// A source over a copy of `daten`; the caller's reference keeps it alive beyond the archive so
+// a written archive can be read back. The source owns its copy: after a write libzip frees the
+// buffer it started with.
+Quelle quelle_ueber(const QByteArray& daten)
+{
+    void* kopie = daten.isEmpty() ? nullptr : std::malloc(static_cast<size_t>(daten.size()));
+    if (kopie)
+        std::memcpy(kopie, daten.constData(), static_cast<size_t>(daten.size()));
+    else if (!daten.isEmpty())
+        throw std::bad_alloc();
+    zip_source_t* q = zip_source_buffer_create(kopie, static_cast<zip_uint64_t>(daten.size()), 1, nullptr);
+    if (!q)
+        std::free(kopie);
+    return Quelle(q);
+}
+
+// An archive that opens takes a reference to its source; one that fails to open takes none.
+Zip oeffne(zip_source_t* quelle, int modus)
+{
+    zip_t* zip = quelle ? zip_open_from_source(quelle, modus, nullptr) : nullptr;
+    if (zip)
+        zip_source_keep(quelle);
+    return Zip(zip);
+}
+
+std::optional<QByteArray> entpacke(zip_t* zip, const QString& name)
+{
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t st;
+    if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0
+        || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, DateiSchliessen> datei(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    if (!datei)
+        return std::nullopt;
+    QByteArray inhalt(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    if (zip_fread(datei.get(), inhalt.data(), st.size) != static_cast<zip_int64_t>(st.size))
+        return std::nullopt;
+    return inhalt;
+}
+
+std::optional<QByteArray> lies_quelle(zip_source_t* quelle)
+{
+    if (zip_source_open(quelle) != 0)
+        return std::nullopt;
+    QByteArray daten;
+    char puffer[1 << 16];
+    zip_int64_t n;
+    while ((n = zip_source_read(quelle, puffer, sizeof puffer)) > 0)
+        daten.append(puffer, static_cast<qsizetype>(n));
+    zip_source_close(quelle);
+    if (n < 0)
+        return std::nullopt;
+    return daten;
+}
+
+}  // namespace
+
+std::optional<std::vector<QByteArray>> lies(const QByteArray& archiv, const QStringList& namen)
+{
+    const Quelle quelle = quelle_ueber(archiv);
+    const Zip zip = oeffne(quelle.get(), ZIP_RDONLY);
+    if (!zip)
+        return std::nullopt;
+    std::vector<QByteArray> inhalte;
+    for (const QString& name : namen) {
+        auto inhalt = entpacke(zip.get(), name);
+        if (!inhalt)
+            return std::nullopt;
+        inhalte.push_back(std::move(*inhalt));
+    }
+    return inhalte;
+}
+
+std::optional<QByteArray> mit(const QByteArray& archiv, const Eintraege& neu)
+{
+    const Quelle quelle = quelle_ueber(archiv);
+    Zip zip = oeffne(quelle.get(), archiv.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : 0);
+    if (!zip)
+        return std::nullopt;
+    for (const auto& [name, inhalt] : neu) {
+        // The bytes of `neu` outlive the archive, which reads them only when it is closed.
+        zip_source_t* teil = zip_source_buffer(zip.get(), inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
+        if (!teil)
+            return std::nullopt;
+        // An entry is dropped and added anew rather than replaced: libzip packs a replacement of
+        // a deflated entry at the highest level whatever level is asked for, which takes a large
+        // sheet half a second. Only the order of the entries changes, which a package ignores.
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t alt = zip_name_locate(zip.get(), utf8.constData(), ZIP_FL_NOCASE);
+        const zip_int64_t index = alt >= 0 && zip_delete(zip.get(), static_cast<zip_uint64_t>(alt)) != 0
+            ? -1 : zip_file_add(zip.get(), utf8.constData(), teil, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(teil);
+            return std::nullopt;
+        }
+        // The fastest deflate level: a few percent more bytes for a fraction of the time.
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0)
+            return std::nullopt;
+    }
+    if (zip_close(zip.get()) != 0)
+        return std::nullopt;
+    zip.release();
+    return lies_quelle(quelle.get());
+}
+
+}  // namespace tessavon::core::xlsx::archiv

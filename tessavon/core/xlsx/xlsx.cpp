@@ -1,0 +1,773 @@
+#include "tessavon/core/xlsx/xlsx.h"
+
+#include "tessavon/core/datei.h"
+#include "tessavon/core/fehler.h"
+#include "tessavon/core/xlsx/archiv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace tessavon::core::xlsx {
+
+namespace {
+
+// Parts written from scratch for a new workbook.
+const char* const NEU_TYPEN =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(</Types>)";
+const char* const NEU_PAKET_BEZ =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(</Relationships>)";
+const char* const NEU_MAPPE =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<bookViews><workbookView activeTab="0"/></bookViews>)"
+    R"(<sheets><sheet name="Tabelle1" sheetId="1" r:id="rId1"/></sheets>)"
+    R"(</workbook>)";
+const char* const NEU_MAPPE_BEZ =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+const char* const NEU_BLATT =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<dimension ref="A1"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews>)"
+    R"(<sheetFormatPr defaultRowHeight="15"/><sheetData/>)"
+    R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"
+    R"(</worksheet>)";
+const char* const NEU_STILE =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<fonts count="1"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts>)"
+    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
+    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>)"
+    R"(<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles>)"
+    R"(</styleSheet>)";
+
+const char* const TYP_STILE = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char* const BEZ_STILE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+
+// Child order the schema prescribes; Excel asks to repair a file that breaks it.
+const std::vector<std::string> ORDNUNG_BLATT = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
+    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
+    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
+    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
+    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
+    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
+    "extLst"};
+const std::vector<std::string> ORDNUNG_STILE = {
+    "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+    "tableStyles", "colors", "extLst"};
+
+// Built-in number format "#,##0.00".
+constexpr int FORMAT_BETRAG = 4;
+
+constexpr unsigned LESEN = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
+    | pugi::parse_pi | pugi::parse_ws_pcdata_single;
+
+}  // namespace
+
+// One XML part of the package.
+struct Teil {
+    QString name;
+    pugi::xml_document xml;
+    std::string praefix;  // namespace prefix of the root element with its ":", or empty
+    bool geaendert = false;
+
+    std::string n(const char* lokal) const { return praefix + lokal; }
+    pugi::xml_node wurzel() const { return xml.document_element(); }
+};
+
+struct Zeile {
+    int nummer;
+    pugi::xml_node knoten;
+};
+
+enum class Aenderung { FETT, BETRAG };
+
+struct Inhalt {
+    QByteArray archiv;  // the file as read; empty for a new workbook
+    Teil typen, paket_bez, mappe, mappe_bez, blatt, stile;
+    pugi::xml_node blatt_eintrag;  // <sheet> of the active sheet in the workbook part
+    pugi::xml_node daten;          // <sheetData>
+    std::vector<Zeile> zeilen;     // every <row>, in file order
+    int letzte = 0;                // append below this row
+    int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // cells held, 0: none
+    std::string zeile_name, zelle_name, wert_name, formel_name, text_name, inline_name;
+    std::map<std::pair<int, Aenderung>, int> xf_fuer;
+};
+
+Mappe::Mappe() = default;
+Mappe::~Mappe() = default;
+Mappe::Mappe(Mappe&&) noexcept = default;
+Mappe& Mappe::operator=(Mappe&&) noexcept = default;
+
+namespace {
+
+struct Puffer : pugi::xml_writer {
+    QByteArray daten;
+    void write(const void* d, size_t n) override { daten.append(static_cast<const char*>(d), static_cast<qsizetype>(n)); }
+};
+
+QByteArray serialisiert(const pugi::xml_node& knoten)
+{
+    Puffer p;
+    knoten.print(p, "", pugi::format_raw, pugi::encoding_utf8);
+    return p.daten;
+}
+
+QByteArray als_datei(const Teil& teil)
+{
+    Puffer p;
+    teil.xml.save(p, "", pugi::format_raw, pugi::encoding_utf8);
+    // A CR in text came from "&#13;"; written raw it would read back as LF.
+    p.daten.replace("\r", "&#13;");
+    return p.daten;
+}
+
+[[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
+{
+    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
+}
+
+bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
+{
+    teil.name = name;
+    if (!teil.xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()), LESEN, pugi::encoding_auto)
+        || !teil.wurzel())
+        return false;
+    // The part is written back as UTF-8 whatever it came in.
+    if (auto kodierung = teil.xml.first_child().attribute("encoding"))
+        kodierung.set_value("UTF-8");
+    const std::string wurzel = teil.wurzel().name();
+    const auto doppelpunkt = wurzel.find(':');
+    teil.praefix = doppelpunkt == std::string::npos ? std::string() : wurzel.substr(0, doppelpunkt + 1);
+    return true;
+}
+
+std::string lokal(const pugi::xml_node& k)
+{
+    const char* name = k.name();
+    const char* doppelpunkt = std::strchr(name, ':');
+    return doppelpunkt ? doppelpunkt + 1 : name;
+}
+
+bool endet_auf(const char* text, const char* ende)
+{
+    const size_t a = std::strlen(text);
+    const size_t b = std::strlen(ende);
+    return a >= b && std::strcmp(text + a - b, ende) == 0;
+}
+
+// The child `name` of `eltern`, made where the schema order puts it when missing.
+pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung)
+{
+    if (auto k = eltern.child(teil.n(name).c_str()))
+        return k;
+    const auto rang = [&](const std::string& n) { return std::find(ordnung.begin(), ordnung.end(), n) - ordnung.begin(); };
+    const auto eigener = rang(name);
+    for (auto k : eltern.children()) {
+        const auto r = rang(lokal(k));
+        if (k.type() == pugi::node_element && r < static_cast<std::ptrdiff_t>(ordnung.size()) && r > eigener)
+            return eltern.insert_child_before(teil.n(name).c_str(), k);
+    }
+    return eltern.append_child(teil.n(name).c_str());
+}
+
+// "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+QString bez_name(const QString& teil)
+{
+    const QFileInfo info(teil);
+    const QString ordner = info.path() == QStringLiteral(".") ? QString() : info.path() + u'/';
+    return ordner + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
+}
+
+// A relationship's target as a part name; relative targets start at the folder of `quelle`.
+QString ziel_name(const QString& quelle, const char* ziel)
+{
+    const QString z = QUrl::fromPercentEncoding(QByteArray(ziel));
+    if (z.startsWith(u'/'))
+        return QDir::cleanPath(z.mid(1));
+    const QString ordner = quelle.left(std::max<qsizetype>(quelle.lastIndexOf(u'/'), 0));
+    return QDir::cleanPath(ordner.isEmpty() ? z : ordner + u'/' + z);
+}
+
+pugi::xml_node beziehung(const Teil& bez, const std::function<bool(const pugi::xml_node&)>& passt)
+{
+    const std::string name = bez.n("Relationship");
+    for (auto r : bez.wurzel().children(name.c_str()))
+        if (std::strcmp(r.attribute("TargetMode").as_string("Internal"), "External") != 0 && passt(r))
+            return r;
+    return {};
+}
+
+// The relationship id of a <sheet>: its attribute "id" in the relationships namespace.
+const char* blatt_bez_id(const pugi::xml_node& blatt)
+{
+    for (auto a : blatt.attributes()) {
+        const char* name = a.name();
+        const char* doppelpunkt = std::strchr(name, ':');
+        if (doppelpunkt && std::strcmp(doppelpunkt + 1, "id") == 0)
+            return a.value();
+    }
+    return "";
+}
+
+// Column of a cell reference such as "AB12"; 0 when it has no letters.
+int spalte_aus(const char* ref)
+{
+    int spalte = 0;
+    for (; *ref; ++ref) {
+        const char c = *ref;
+        if (c >= 'A' && c <= 'Z')
+            spalte = spalte * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            spalte = spalte * 26 + (c - 'a' + 1);
+        else
+            break;
+    }
+    return spalte;
+}
+
+// A cell's column: from its reference, else the one after the previous cell.
+int spalte_der(const pugi::xml_node& zelle, int vorige)
+{
+    const int s = spalte_aus(zelle.attribute("r").as_string());
+    return s > 0 ? s : vorige + 1;
+}
+
+std::string zahl_text(double wert)
+{
+    char puffer[32];
+    const auto ergebnis = std::to_chars(puffer, puffer + sizeof puffer, wert);
+    return std::string(puffer, ergebnis.ptr);
+}
+
+std::string zellbezug(int zeile, int spalte)
+{
+    return (_spaltenname(spalte) + QString::number(zeile)).toStdString();
+}
+
+void umfasse(Inhalt& m, int zeile, int spalte)
+{
+    if (m.min_zeile == 0) {
+        m.min_zeile = m.max_zeile = zeile;
+        m.min_spalte = m.max_spalte = spalte;
+        return;
+    }
+    m.min_zeile = std::min(m.min_zeile, zeile);
+    m.max_zeile = std::max(m.max_zeile, zeile);
+    m.min_spalte = std::min(m.min_spalte, spalte);
+    m.max_spalte = std::max(m.max_spalte, spalte);
+}
+
+void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
+{
+    auto a = k.attribute(name);
+    if (!a)
+        a = k.append_attribute(name);
+    a.set_value(wert);
+}
+
+void aktualisiere_dimension(Inhalt& m)
+{
+    auto dimension = m.blatt.wurzel().child(m.blatt.n("dimension").c_str());
+    if (!dimension)
+        return;
+    std::string ref = "A1";
+    if (m.min_zeile > 0) {
+        ref = zellbezug(m.min_zeile, m.min_spalte);
+        if (m.max_zeile != m.min_zeile || m.max_spalte != m.min_spalte)
+            ref += ':' + zellbezug(m.max_zeile, m.max_spalte);
+    }
+    setze_attribut(dimension, "ref", ref.c_str());
+}
+
+void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
+{
+    const auto kinder = liste.children(eintrag.c_str());
+    setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
+}
+
+void bereite_blatt_vor(Inhalt& m)
+{
+    const Teil& b = m.blatt;
+    m.zeile_name = b.n("row");
+    m.zelle_name = b.n("c");
+    m.wert_name = b.n("v");
+    m.formel_name = b.n("f");
+    m.text_name = b.n("t");
+    m.inline_name = b.n("is");
+    m.daten = kind(b.wurzel(), b, "sheetData", ORDNUNG_BLATT);
+    int nummer = 0;
+    for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
+        const auto r = zeile.attribute("r");
+        nummer = r ? r.as_int() : nummer + 1;
+        m.zeilen.push_back({nummer, zeile});
+        int spalte = 0;
+        for (auto zelle : zeile.children(m.zelle_name.c_str())) {
+            spalte = spalte_der(zelle, spalte);
+            umfasse(m, nummer, spalte);
+            m.letzte = std::max(m.letzte, nummer);
+        }
+    }
+}
+
+// The <row> numbered `nummer`, made in row order when missing.
+pugi::xml_node zeile_an(Inhalt& m, int nummer)
+{
+    const auto pos = std::lower_bound(m.zeilen.begin(), m.zeilen.end(), nummer,
+                                      [](const Zeile& z, int n) { return z.nummer < n; });
+    if (pos != m.zeilen.end() && pos->nummer == nummer)
+        return pos->knoten;
+    auto knoten = pos == m.zeilen.end() ? m.daten.append_child(m.zeile_name.c_str())
+                                        : m.daten.insert_child_before(m.zeile_name.c_str(), pos->knoten);
+    knoten.append_attribute("r").set_value(nummer);
+    m.zeilen.insert(pos, {nummer, knoten});
+    return knoten;
+}
+
+// The cell of `zeile` in `spalte`, made in column order when missing.
+pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
+{
+    int s = 0;
+    for (auto zelle : zeile.children(m.zelle_name.c_str())) {
+        s = spalte_der(zelle, s);
+        if (s == spalte)
+            return zelle;
+        if (s > spalte) {
+            auto neu = zeile.insert_child_before(m.zelle_name.c_str(), zelle);
+            neu.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
+            return neu;
+        }
+    }
+    auto neu = zeile.append_child(m.zelle_name.c_str());
+    neu.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
+    return neu;
+}
+
+bool ist_zahl(const Inhalt& m, const pugi::xml_node& zelle)
+{
+    const char* typ = zelle.attribute("t").as_string("n");
+    return std::strcmp(typ, "n") == 0 && !zelle.child(m.formel_name.c_str())
+        && *zelle.child(m.wert_name.c_str()).text().as_string() != '\0';
+}
+
+// Styles: the workbook lacks none of the lists a cell style needs once this has run.
+void bereite_stile_vor(Inhalt& m)
+{
+    Teil& s = m.stile;
+    auto wurzel = s.wurzel();
+    auto schriften = kind(wurzel, s, "fonts", ORDNUNG_STILE);
+    if (!schriften.child(s.n("font").c_str())) {
+        schriften.append_child(s.n("font").c_str()).append_child(s.n("sz").c_str()).append_attribute("val").set_value(11);
+        setze_zaehler(schriften, s.n("font"));
+    }
+    auto xfs = kind(wurzel, s, "cellXfs", ORDNUNG_STILE);
+    if (!xfs.child(s.n("xf").c_str())) {
+        auto xf = xfs.append_child(s.n("xf").c_str());
+        for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"})
+            xf.append_attribute(a).set_value(0);
+        setze_zaehler(xfs, s.n("xf"));
+    }
+}
+
+std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::string& name)
+{
+    std::vector<pugi::xml_node> e;
+    for (auto k : liste.children(name.c_str()))
+        e.push_back(k);
+    return e;
+}
+
+// Index of an entry of `liste` equal to `muster`, appended when there is none.
+int finde_oder_fuege_an(pugi::xml_node liste, const std::string& name, const pugi::xml_node& muster)
+{
+    const QByteArray gesucht = serialisiert(muster);
+    int index = 0;
+    for (auto k : liste.children(name.c_str())) {
+        if (serialisiert(k) == gesucht)
+            return index;
+        ++index;
+    }
+    liste.append_copy(muster);
+    setze_zaehler(liste, name);
+    return index;
+}
+
+bool ist_fett(const Teil& s, const pugi::xml_node& schrift)
+{
+    const auto b = schrift.child(s.n("b").c_str());
+    return b && b.attribute("val").as_bool(true);
+}
+
+int fette_schrift(Inhalt& m, int schrift_index)
+{
+    Teil& s = m.stile;
+    auto schriften = s.wurzel().child(s.n("fonts").c_str());
+    const auto alle = eintraege(schriften, s.n("font"));
+    const auto basis = alle[schrift_index >= 0 && schrift_index < static_cast<int>(alle.size()) ? schrift_index : 0];
+    pugi::xml_document entwurf;
+    auto schrift = entwurf.append_copy(basis);
+    schrift.remove_child(s.n("b").c_str());
+    schrift.prepend_child(s.n("b").c_str());
+    return finde_oder_fuege_an(schriften, s.n("font"), schrift);
+}
+
+// The cell style that is `alt` with the change applied; `alt` itself when it has it already.
+int stil_mit(Inhalt& m, int alt, Aenderung aenderung)
+{
+    if (const auto gemerkt = m.xf_fuer.find({alt, aenderung}); gemerkt != m.xf_fuer.end())
+        return gemerkt->second;
+    bereite_stile_vor(m);
+    Teil& s = m.stile;
+    auto xfs = s.wurzel().child(s.n("cellXfs").c_str());
+    const auto alle = eintraege(xfs, s.n("xf"));
+    const int basis = alt >= 0 && alt < static_cast<int>(alle.size()) ? alt : 0;
+    const auto xf = alle[basis];
+    int ergebnis = basis;
+    if (aenderung == Aenderung::BETRAG && xf.attribute("numFmtId").as_int() != FORMAT_BETRAG) {
+        pugi::xml_document entwurf;
+        auto neu = entwurf.append_copy(xf);
+        setze_attribut(neu, "numFmtId", std::to_string(FORMAT_BETRAG).c_str());
+        setze_attribut(neu, "applyNumberFormat", "1");
+        ergebnis = finde_oder_fuege_an(xfs, s.n("xf"), neu);
+    }
+    if (aenderung == Aenderung::FETT) {
+        const auto schriften = eintraege(s.wurzel().child(s.n("fonts").c_str()), s.n("font"));
+        const int schrift = xf.attribute("fontId").as_int();
+        if (schrift < 0 || schrift >= static_cast<int>(schriften.size()) || !ist_fett(s, schriften[schrift])) {
+            pugi::xml_document entwurf;
+            auto neu = entwurf.append_copy(xf);
+            setze_attribut(neu, "fontId", std::to_string(fette_schrift(m, schrift)).c_str());
+            setze_attribut(neu, "applyFont", "1");
+            ergebnis = finde_oder_fuege_an(xfs, s.n("xf"), neu);
+        }
+    }
+    s.geaendert = true;
+    m.xf_fuer[{alt, aenderung}] = ergebnis;
+    return ergebnis;
+}
+
+void gestalte(Inhalt& m, pugi::xml_node zelle, Aenderung aenderung)
+{
+    const int alt = zelle.attribute("s").as_int(0);
+    const int neu = stil_mit(m, alt, aenderung);
+    if (neu != alt)
+        setze_attribut(zelle, "s", std::to_string(neu).c_str());
+}
+
+QString neue_bez_id(const Teil& bez)
+{
+    for (int i = 1;; ++i) {
+        const QString id = QStringLiteral("rId%1").arg(i);
+        const QByteArray utf8 = id.toUtf8();
+        if (!beziehung(bez, [&](const pugi::xml_node& r) { return std::strcmp(r.attribute("Id").as_string(), utf8.constData()) == 0; }))
+            return id;
+    }
+}
+
+// A workbook without styles gets the styles part of a new one.
+void fuege_stile_an(Inhalt& m)
+{
+    m.stile.name = ziel_name(m.mappe.name, "styles.xml");
+    lade_teil(m.stile, m.stile.name, NEU_STILE);
+    m.stile.geaendert = true;
+
+    auto r = m.mappe_bez.wurzel().append_child(m.mappe_bez.n("Relationship").c_str());
+    r.append_attribute("Id").set_value(neue_bez_id(m.mappe_bez).toUtf8().constData());
+    r.append_attribute("Type").set_value(BEZ_STILE);
+    r.append_attribute("Target").set_value(QFileInfo(m.stile.name).fileName().toUtf8().constData());
+    m.mappe_bez.geaendert = true;
+
+    const QString teilname = u'/' + m.stile.name;
+    const std::string override_name = m.typen.n("Override");
+    // An entry left over for the part would make two.
+    for (auto o : eintraege(m.typen.wurzel(), override_name))
+        if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
+            m.typen.wurzel().remove_child(o);
+    auto o = m.typen.wurzel().append_child(override_name.c_str());
+    o.append_attribute("PartName").set_value(teilname.toUtf8().constData());
+    o.append_attribute("ContentType").set_value(TYP_STILE);
+    m.typen.geaendert = true;
+}
+
+bool ist_erlaubt(char32_t c)
+{
+    return c == 0x9 || c == 0xA || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+}
+
+bool ist_hex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool ist_blattname_erlaubt(const QString& titel)
+{
+    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
+        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
+}
+
+}  // namespace
+
+QString _spaltenname(int spalte)
+{
+    QString name;
+    for (; spalte > 0; spalte = (spalte - 1) / 26)
+        name.prepend(QChar(u'A' + (spalte - 1) % 26));
+    return name;
+}
+
+QString _maskiere(const QString& text)
+{
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool paar = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (paar) {
+            ergebnis += c;
+            ergebnis += text[++i];
+        } else if (!ist_erlaubt(c.unicode()) || c == u'\r') {
+            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
+                   && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_') {
+            ergebnis += QStringLiteral("_x005F_");
+        } else {
+            ergebnis += c;
+        }
+    }
+    return ergebnis;
+}
+
+Mappe neue_mappe()
+{
+    Mappe mappe;
+    mappe.inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *mappe.inhalt;
+    lade_teil(m.typen, QStringLiteral("[Content_Types].xml"), NEU_TYPEN);
+    lade_teil(m.paket_bez, QStringLiteral("_rels/.rels"), NEU_PAKET_BEZ);
+    lade_teil(m.mappe, QStringLiteral("xl/workbook.xml"), NEU_MAPPE);
+    lade_teil(m.mappe_bez, QStringLiteral("xl/_rels/workbook.xml.rels"), NEU_MAPPE_BEZ);
+    lade_teil(m.blatt, QStringLiteral("xl/worksheets/sheet1.xml"), NEU_BLATT);
+    m.typen.geaendert = m.paket_bez.geaendert = m.mappe.geaendert = m.mappe_bez.geaendert = m.blatt.geaendert = true;
+    m.stile.name = QStringLiteral("xl/styles.xml");
+    lade_teil(m.stile, m.stile.name, NEU_STILE);
+    m.stile.geaendert = true;
+    m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
+    bereite_blatt_vor(m);
+    return mappe;
+}
+
+Mappe oeffne(const QString& pfad)
+{
+    Mappe mappe;
+    mappe.inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *mappe.inhalt;
+    m.archiv = datei::lies_ganz(pfad);
+
+    const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
+        QStringList namen;
+        for (const auto& [teil, name] : teile)
+            namen.append(name);
+        const auto inhalte = archiv::lies(m.archiv, namen);
+        if (!inhalte)
+            keine_mappe(pfad, QStringLiteral("kein ZIP-Paket oder Teil fehlt: %1").arg(namen.join(QStringLiteral(", "))));
+        size_t i = 0;
+        for (const auto& [teil, name] : teile)
+            if (!lade_teil(*teil, name, (*inhalte)[i++]))
+                keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
+    };
+
+    lies({{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+    const auto dokument = beziehung(m.paket_bez, [](const pugi::xml_node& r) {
+        return endet_auf(r.attribute("Type").as_string(), "/officeDocument");
+    });
+    if (!dokument)
+        keine_mappe(pfad, QStringLiteral("kein Hauptdokument"));
+    const QString mappe_name = ziel_name(QString(), dokument.attribute("Target").as_string());
+    lies({{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+
+    // The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+    const Teil& wb = m.mappe;
+    const auto blaetter = eintraege(wb.wurzel().child(wb.n("sheets").c_str()), wb.n("sheet"));
+    if (blaetter.empty())
+        keine_mappe(pfad, QStringLiteral("kein Blatt"));
+    const auto aktiv = wb.wurzel().child(wb.n("bookViews").c_str()).child(wb.n("workbookView").c_str())
+                           .attribute("activeTab").as_uint(0);
+    m.blatt_eintrag = blaetter[aktiv < blaetter.size() ? aktiv : 0];
+    const char* id = blatt_bez_id(m.blatt_eintrag);
+    const auto blatt_bez = beziehung(m.mappe_bez, [&](const pugi::xml_node& r) {
+        return std::strcmp(r.attribute("Id").as_string(), id) == 0;
+    });
+    if (!blatt_bez)
+        keine_mappe(pfad, QStringLiteral("Blatt ohne Inhalt"));
+    if (!endet_auf(blatt_bez.attribute("Type").as_string(), "/worksheet"))
+        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+    lies({{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
+    if (lokal(m.blatt.wurzel()) != "worksheet")
+        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+
+    const auto stil_bez = beziehung(m.mappe_bez, [](const pugi::xml_node& r) {
+        return endet_auf(r.attribute("Type").as_string(), "/styles");
+    });
+    if (stil_bez)
+        lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
+    else
+        fuege_stile_an(m);
+    bereite_blatt_vor(m);
+    return mappe;
+}
+
+void setze_titel(Mappe& mappe, const QString& titel)
+{
+    Inhalt& m = *mappe.inhalt;
+    if (!ist_blattname_erlaubt(titel))
+        throw WertFehler(QStringLiteral("Ungültiger Blattname: %1").arg(titel));
+    const std::string blatt_name = m.mappe.n("sheet");
+    for (auto blatt : m.mappe.wurzel().child(m.mappe.n("sheets").c_str()).children(blatt_name.c_str()))
+        if (blatt != m.blatt_eintrag
+            && QString::fromUtf8(blatt.attribute("name").as_string()).compare(titel, Qt::CaseInsensitive) == 0)
+            throw WertFehler(QStringLiteral("Blattname schon vergeben: %1").arg(titel));
+    setze_attribut(m.blatt_eintrag, "name", titel.toUtf8().constData());
+    m.mappe.geaendert = true;
+}
+
+void haenge_an(Mappe& mappe, const QList<Wert>& werte)
+{
+    Inhalt& m = *mappe.inhalt;
+    for (const Wert& w : werte)
+        if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
+            throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
+    const int nummer = m.letzte + 1;
+    auto zeile = zeile_an(m, nummer);
+    int spalte = 0;
+    for (const Wert& w : werte) {
+        ++spalte;
+        if (std::holds_alternative<std::monostate>(w))
+            continue;
+        auto zelle = zeile.append_child(m.zelle_name.c_str());
+        zelle.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
+        if (const double* zahl = std::get_if<double>(&w)) {
+            zelle.append_child(m.wert_name.c_str()).text().set(zahl_text(*zahl).c_str());
+        } else {
+            const QString& text = std::get<QString>(w);
+            zelle.append_attribute("t").set_value("inlineStr");
+            auto t = zelle.append_child(m.inline_name.c_str()).append_child(m.text_name.c_str());
+            if (text != text.trimmed())
+                t.append_attribute("xml:space").set_value("preserve");
+            t.text().set(_maskiere(text).toUtf8().constData());
+        }
+        umfasse(m, nummer, spalte);
+    }
+    m.letzte = nummer;
+    aktualisiere_dimension(m);
+    m.blatt.geaendert = true;
+}
+
+void setze_fett(Mappe& mappe, int zeile, int spalte)
+{
+    Inhalt& m = *mappe.inhalt;
+    gestalte(m, zelle_an(m, zeile_an(m, zeile), zeile, spalte), Aenderung::FETT);
+    umfasse(m, zeile, spalte);
+    m.letzte = std::max(m.letzte, zeile);
+    aktualisiere_dimension(m);
+    m.blatt.geaendert = true;
+}
+
+void setze_breite(Mappe& mappe, int spalte, double breite)
+{
+    Inhalt& m = *mappe.inhalt;
+    const Teil& b = m.blatt;
+    auto spalten = kind(b.wurzel(), b, "cols", ORDNUNG_BLATT);
+    const std::string col = b.n("col");
+    const auto setze = [&](pugi::xml_node k) {
+        setze_attribut(k, "width", zahl_text(breite).c_str());
+        setze_attribut(k, "customWidth", "1");
+    };
+    const auto neu = [&](pugi::xml_node k) {
+        k.append_attribute("min").set_value(spalte);
+        k.append_attribute("max").set_value(spalte);
+        setze(k);
+    };
+    m.blatt.geaendert = true;
+    for (auto k : spalten.children(col.c_str())) {
+        const int von = k.attribute("min").as_int();
+        const int bis = k.attribute("max").as_int(von);
+        if (bis < spalte)
+            continue;
+        if (von > spalte)
+            return neu(spalten.insert_child_before(col.c_str(), k));
+        // A range of columns is split so that only this one changes.
+        if (von < spalte) {
+            spalten.insert_copy_before(k, k).attribute("max").set_value(spalte - 1);
+            k.attribute("min").set_value(spalte);
+        }
+        if (bis > spalte) {
+            auto rest = spalten.insert_copy_after(k, k);
+            rest.attribute("min").set_value(spalte + 1);
+            setze_attribut(rest, "max", std::to_string(bis).c_str());
+            setze_attribut(k, "max", std::to_string(spalte).c_str());
+        }
+        return setze(k);
+    }
+    neu(spalten.append_child(col.c_str()));
+}
+
+void setze_betragsformat(Mappe& mappe, int erste_spalte, int letzte_spalte, int ab_zeile)
+{
+    Inhalt& m = *mappe.inhalt;
+    for (const Zeile& z : m.zeilen) {
+        if (z.nummer < ab_zeile)
+            continue;
+        int spalte = 0;
+        for (auto zelle : z.knoten.children(m.zelle_name.c_str())) {
+            spalte = spalte_der(zelle, spalte);
+            if (spalte > letzte_spalte)
+                break;
+            if (spalte >= erste_spalte && ist_zahl(m, zelle))
+                gestalte(m, zelle, Aenderung::BETRAG);
+        }
+    }
+    m.blatt.geaendert = true;
+}
+
+void speichere(const Mappe& mappe, const QString& pfad)
+{
+    const Inhalt& m = *mappe.inhalt;
+    archiv::Eintraege neu;
+    for (const Teil* teil : {&m.typen, &m.paket_bez, &m.mappe, &m.mappe_bez, &m.blatt, &m.stile})
+        if (teil->geaendert)
+            neu.emplace_back(teil->name, als_datei(*teil));
+    const auto daten = archiv::mit(m.archiv, neu);
+    if (!daten)
+        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: ") + QDir::toNativeSeparators(pfad));
+    datei::schreibe_ganz(pfad, *daten);
+}
+
+}  // namespace tessavon::core::xlsx

@@ -1,0 +1,89 @@
+// The frame: start-up state, title, constants, settings and the F1 key.
+#include "tessavon/ui/hauptfenster.h"
+
+#include "dialoge.h"
+#include "tessavon/app.h"
+
+#include <QCheckBox>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessavon::ui::hauptfenster;
+using tessavon::core::Status;
+
+namespace {
+
+class Fenster : public ::testing::Test {
+protected:
+    void SetUp() override { QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).clear(); }
+};
+
+TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
+{
+    Hauptfenster f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tessavon 0.1.1"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(tessavon::APP_NAME) + u' ' + QString::fromUtf8(tessavon::VERSION));
+    EXPECT_EQ(f.size(), QSize(1200, 780));
+    ASSERT_EQ(f.seiten->count(), 4);
+    EXPECT_EQ(f.centralWidget(), f.seiten);
+    EXPECT_EQ(f.seiten->widget(0), f.seite_start);
+    EXPECT_EQ(f.seiten->widget(1), f.seite_arbeit);
+    EXPECT_EQ(f.seiten->widget(2), f.seite_pruefen);
+    EXPECT_EQ(f.seiten->widget(3), f.seite_fertig);
+    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
+    EXPECT_TRUE(f.belege.isEmpty());
+    EXPECT_EQ(f.aktuell, 0);
+    EXPECT_TRUE(f.alias_db.empty());
+    EXPECT_FALSE(f.worker);
+    EXPECT_EQ(f.einstellungen->organizationName(), QStringLiteral("Palvenor"));
+    EXPECT_EQ(f.einstellungen->applicationName(), QStringLiteral("Tessavon"));
+}
+
+TEST(Konstanten, StatussymboleUndBelegarten)
+{
+    const std::map<Status, QString> erwartet = {
+        {Status::NEU, QString(QChar(0x2026))},
+        {Status::ERKANNT, QString(QChar(0x2713))},
+        {Status::PRUEFEN, QStringLiteral("!")},
+        {Status::BESTAETIGT, QString(2, QChar(0x2713))},
+        {Status::ABGELEGT, QString::fromUcs4(U"\U0001F4C1")},
+        {Status::FEHLER, QString(QChar(0x2717))},
+    };
+    EXPECT_EQ(STATUS_SYMBOL, erwartet);
+    EXPECT_EQ(ART_WERTE, (QStringList{"rechnung", "ausgangsrechnung", "lieferschein"}));
+    EXPECT_EQ(ART_NAMEN,
+              (QStringList{"Eingangsrechnung", "Ausgangsrechnung (an Kunden)", "Lieferschein (ohne Betrag)"}));
+}
+
+TEST_F(Fenster, HakenFuerLieferscheineKommtAusDenEinstellungen)
+{
+    {
+        Hauptfenster f;
+        EXPECT_TRUE(f.ls_getrennt->isChecked()) << "ohne Einstellung angehakt";
+    }
+    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("lieferscheine_getrennt", false);
+    Hauptfenster f;
+    EXPECT_FALSE(f.ls_getrennt->isChecked());
+}
+
+TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
+{
+    Hauptfenster f;
+    f.show();
+    testhilfen::Dialoge dialoge;
+    for (QWidget* seite : {f.seite_start, f.seite_arbeit, f.seite_pruefen, f.seite_fertig}) {
+        f.seiten->setCurrentWidget(seite);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        dialoge.schliessen();
+        QTest::keyClick(&f, Qt::Key_F1);
+        EXPECT_TRUE(dialoge.alle_beantwortet());
+    }
+    ASSERT_EQ(dialoge.andere.size(), 4);
+    for (const QString& d : dialoge.andere)
+        EXPECT_EQ(d, QStringLiteral("tessavon::ui::hilfe::HilfeDialog|Tessavon – Anleitung"));
+}
+
+}  // namespace
