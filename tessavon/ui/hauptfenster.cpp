@@ -53,6 +53,14 @@ QLabel* zentriertes_label(const QString& text, const QString& objektname)
     return label;
 }
 
+// A page of the stack: the style sheet's "seite" with its vertical layout.
+QVBoxLayout* neue_seite(QWidget*& seite)
+{
+    seite = new QWidget;
+    seite->setObjectName(QStringLiteral("seite"));
+    return new QVBoxLayout(seite);
+}
+
 QPushButton* knopf(const QString& text, const QString& objektname = QString())
 {
     auto* k = new QPushButton(text);
@@ -193,9 +201,8 @@ void Hauptfenster::_melde(const QString& text)
 
 QWidget* Hauptfenster::_baue_start()
 {
-    auto* seite = new QWidget;
-    seite->setObjectName(QStringLiteral("seite"));
-    auto* lay = new QVBoxLayout(seite);
+    QWidget* seite = nullptr;
+    auto* lay = neue_seite(seite);
     lay->addStretch();
     lay->addWidget(zentriertes_label(QStringLiteral("Belege sortieren"), QStringLiteral("titel")));
     lay->addSpacing(8);
@@ -236,9 +243,8 @@ void Hauptfenster::ordner_waehlen()
 
 QWidget* Hauptfenster::_baue_verarbeitung()
 {
-    auto* seite = new QWidget;
-    seite->setObjectName(QStringLiteral("seite"));
-    auto* lay = new QVBoxLayout(seite);
+    QWidget* seite = nullptr;
+    auto* lay = neue_seite(seite);
     lay->addStretch();
     arbeit_label = zentriertes_label(QStringLiteral("Belege werden gelesen …"), QStringLiteral("titel"));
     lay->addWidget(arbeit_label);
@@ -297,9 +303,8 @@ void Hauptfenster::_verarbeitung_gescheitert(const QString& meldung)
 
 QWidget* Hauptfenster::_baue_pruefansicht()
 {
-    auto* seite = new QWidget;
-    seite->setObjectName(QStringLiteral("seite"));
-    auto* aussen = new QVBoxLayout(seite);
+    QWidget* seite = nullptr;
+    auto* aussen = neue_seite(seite);
 
     auto* kopf = new QHBoxLayout;
     auto* titel = new QLabel(QStringLiteral("Werte prüfen"));
@@ -722,9 +727,8 @@ void Hauptfenster::_zur_ablage()
 
 QWidget* Hauptfenster::_baue_abschluss()
 {
-    auto* seite = new QWidget;
-    seite->setObjectName(QStringLiteral("seite"));
-    auto* lay = new QVBoxLayout(seite);
+    QWidget* seite = nullptr;
+    auto* lay = neue_seite(seite);
     lay->addStretch();
     fertig_titel = zentriertes_label(QStringLiteral("Fertig!"), QStringLiteral("titel"));
     lay->addWidget(fertig_titel);
