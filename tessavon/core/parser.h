@@ -85,9 +85,9 @@ struct Betraege {
 
 // "1.234,56", "1 234,56" -> 1234.56; digits of any writing system are read as 0-9.
 double _zu_zahl(const QString& s);
-// Net, tax and gross amounts; net plus tax must give gross, whatever the line order.
+// Net, tax and gross amounts with their hints. Die Arithmetik entscheidet, nicht die Zeilenreihenfolge.
 Betraege finde_betraege(const QString& text);
-// The first triple from three different lines with netto + ust = brutto (within 0.011).
+// Erste Kombination aus verschiedenen Zeilen mit netto + ust = brutto.
 std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten);
 
 // --- Lieferant ---
