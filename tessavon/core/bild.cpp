@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <new>
 #include <vector>
 
 namespace tessavon::core::bild {
@@ -332,6 +333,8 @@ void verkleinere(Bild& bild, int kante)
 Bild aus_seitenbild(const QImage& seite)
 {
     const QImage rgba = seite.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull() && !seite.isNull())
+        throw std::bad_alloc();  // QImage answers a failed allocation with an empty image
     return rgba_ueber_weiss(rgba.constBits(), rgba.width(), rgba.height(), rgba.bytesPerLine());
 }
 

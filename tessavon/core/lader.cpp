@@ -67,8 +67,17 @@ bild::Bild seite_als_bild(const QString& pfad, int seite)
     oeffne_pdf(dok, pfad);
     pdfdatei::pruefe_seite(seite, dok.pageCount(), pfad);
     const QSizeF punkte = dok.pagePointSize(seite);  // as displayed, /Rotate applied
-    const QSize pixel(int(std::ceil(punkte.width() * PDF_RENDER_SCALE)),
-                      int(std::ceil(punkte.height() * PDF_RENDER_SCALE)));
+    const double breite = std::ceil(punkte.width() * PDF_RENDER_SCALE);
+    const double hoehe = std::ceil(punkte.height() * PDF_RENDER_SCALE);
+    // A poster-sized page would take gigabytes before it is reduced to MAX_KANTE.
+    if (breite * hoehe > double(bild::MAX_PIXEL))
+        throw PdfFehler(QStringLiteral("Seite %1 ist zu groß (%2 × %3 Pixel, höchstens %4 Megapixel): %5")
+                            .arg(seite + 1)
+                            .arg(breite, 0, 'f', 0)
+                            .arg(hoehe, 0, 'f', 0)
+                            .arg(bild::MAX_PIXEL / 1'000'000)
+                            .arg(QDir::toNativeSeparators(pfad)));
+    const QSize pixel{int(breite), int(hoehe)};
     QPdfDocumentRenderOptions optionen;
     optionen.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     const QImage bild = pixel.isEmpty() ? QImage() : dok.render(seite, pixel, optionen);

@@ -164,6 +164,15 @@ TEST_F(LaderTest, KleineSeiteWirdAufgerundetNichtVergroessert)
     EXPECT_EQ(QSize(b.breite, b.hoehe), QSize(301, 150));
 }
 
+TEST_F(LaderTest, RiesigeSeiteWirdNichtGezeichnet)
+{
+    // 4000 x 4000 points at 3 px/pt would be a 12000 x 12000 bitmap; its text layer still reads.
+    const QString p = datei("plan.pdf", pdf({PdfSeite{.zeilen = {"Plan"}, .breite = 4000, .hoehe = 4000}}));
+    EXPECT_EQ(fehler_von([&] { lader::lade_bild(p); }),
+              "PDF-Fehler: Seite 1 ist zu groß (12000 × 12000 Pixel, höchstens 100 Megapixel): " + p);
+    EXPECT_EQ(lader::lese_pdf_text(p), "Plan");
+}
+
 TEST_F(LaderTest, FotosAufrechtUndAufMaxKante)
 {
     struct Fall { const char* name; QByteArray daten; QSize erwartet; };
