@@ -128,6 +128,27 @@ TEST_F(Liste, LeereVorhandeneCsvBekommtBomAberKeinenKopf)
     EXPECT_TRUE(liste::lese_vorhandene(ordner.path()).isEmpty());
 }
 
+TEST_F(Liste, AnhaengenSchliesstEinenOffenenLetztenSatz)
+{
+    const QByteArray zeile = "2026-03-14;Hornbach;73,45;13,95;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung\r\n";
+    struct Fall { QByteArray vorher; QByteArray nachher; };
+    const Fall faelle[] = {
+        // Saved by an editor without the final line break: the new record starts a line of its own.
+        {BOM + KOPF + "2026-01-01;OBI;;;1,00", BOM + KOPF + "2026-01-01;OBI;;;1,00\r\n" + zeile},
+        {KOPF + "2026-01-01;OBI;;;1,00\n", KOPF + "2026-01-01;OBI;;;1,00\n" + zeile},
+        {BOM, BOM + zeile},
+    };
+    for (const Fall& f : faelle) {
+        testhilfen::schreibe_datei(csv(), f.vorher);
+        liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
+        EXPECT_EQ(testhilfen::lies_datei(csv()), f.nachher) << f.vorher.toStdString();
+    }
+    testhilfen::schreibe_datei(csv(), faelle[0].vorher);
+    liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
+    EXPECT_EQ(liste::lese_vorhandene(ordner.path()),
+              (QSet<Listenschluessel>{{"2026-01-01", "obi", "1.00"}, {"2026-03-14", "hornbach", "87.40"}}));
+}
+
 TEST_F(Liste, LesenDerVorhandenenSchluessel)
 {
     using Menge = QSet<Listenschluessel>;
