@@ -5,6 +5,7 @@
 #include "tessavon/app.h"
 
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -66,6 +67,32 @@ TEST_F(Fenster, HakenFuerLieferscheineKommtAusDenEinstellungen)
     QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("lieferscheine_getrennt", false);
     Hauptfenster f;
     EXPECT_FALSE(f.ls_getrennt->isChecked());
+}
+
+TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
+{
+    // Missing files: each page ends as FEHLER at once, without OCR.
+    const auto seiten = [](int n) {
+        QList<tessavon::core::lader::Belegseite> s;
+        for (int i = 0; i < n; ++i)
+            s.append({QStringLiteral("/gibt/es/nicht/%1.pdf").arg(i), 0, false});
+        return s;
+    };
+    Hauptfenster f;
+    f.starte_verarbeitung(seiten(1));
+    EXPECT_EQ(f.worker->eigene_firma, QString()) << "erster Start ohne Einstellung";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
+    EXPECT_EQ(f.balken->value(), 1);
+
+    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("eigene_firma", "Palvenor Bau");
+    f.seiten->setCurrentWidget(f.seite_start);
+    f.starte_verarbeitung(seiten(2));
+    EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));
+    EXPECT_EQ(f.balken->maximum(), 2);
+    EXPECT_EQ(f.balken->value(), 0);
+    EXPECT_EQ(f.seiten->currentWidget(), f.seite_arbeit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
+    EXPECT_EQ(f.belege.size(), 2) << "die Belege des ersten Laufs sind ersetzt";
 }
 
 TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
