@@ -35,6 +35,36 @@ Aliastabelle als_tabelle(const Json& wurzel)
     return tabelle;
 }
 
+// Some editors put a byte-order mark in front.
+QByteArray ohne_bom(QByteArray inhalt)
+{
+    if (inhalt.startsWith(BOM))
+        inhalt.remove(0, BOM.size());
+    return inhalt;
+}
+
+// The parsed file, a discarded value when it is no JSON.
+Json gelesen(const QByteArray& inhalt)
+{
+    // The parser checks the UTF-8 of every string and rejects stray bytes elsewhere.
+    return Json::parse(inhalt.constBegin(), inhalt.constEnd(), nullptr, false);
+}
+
+// A file that holds something other than a table of names, say after a slip while editing it
+// by hand, may still hold every name learned so far: it is left for the user to mend.
+bool haelt_unlesbares(const QString& pfad)
+{
+    if (!QFileInfo(pfad).isFile())
+        return false;
+    QByteArray inhalt;
+    try {
+        inhalt = ohne_bom(datei::lies_ganz(pfad));
+    } catch (const DateiFehler&) {
+        return false;
+    }
+    return !inhalt.trimmed().isEmpty() && !gelesen(inhalt).is_object();
+}
+
 QByteArray als_json(const Aliastabelle& aliase)
 {
     Json wurzel = Json::object();
@@ -73,13 +103,7 @@ Aliastabelle lade()
     } catch (const DateiFehler&) {
         return {};
     }
-    if (inhalt.startsWith(BOM))
-        inhalt.remove(0, BOM.size());
-    // The parser checks the UTF-8 of every string and rejects stray bytes elsewhere.
-    const Json wurzel = Json::parse(inhalt.constBegin(), inhalt.constEnd(), nullptr, false);
-    if (wurzel.is_discarded())
-        return {};
-    return als_tabelle(wurzel);
+    return als_tabelle(gelesen(ohne_bom(inhalt)));
 }
 
 void speichere(const Aliastabelle& aliase)
@@ -87,6 +111,9 @@ void speichere(const Aliastabelle& aliase)
     const QString ordner = QFileInfo(DATEI()).absolutePath();
     if (!QDir().mkpath(ordner))
         throw DateiFehler(QStringLiteral("Ordner kann nicht angelegt werden: ") + QDir::toNativeSeparators(ordner));
+    if (haelt_unlesbares(DATEI()))
+        throw DateiFehler(QStringLiteral("Datei ist beschädigt und wird nicht überschrieben: ")
+                          + QDir::toNativeSeparators(DATEI()));
     datei::schreibe_ganz(DATEI(), als_json(aliase));
 }
 

@@ -17,7 +17,8 @@ const QString& DATEI();
 QString _datei_aus(const QString& appdata);
 
 Aliastabelle lade();
-// Rewrites the whole file atomically; a file-system error throws DateiFehler.
+// Rewrites the whole file atomically; a file-system error throws DateiFehler, and so does
+// a file holding something that is no table, which is left as it is.
 void speichere(const Aliastabelle& aliase);
 // Remembers `erkannt` as a variant of `korrigiert`; returns the same table.
 Aliastabelle& lerne(Aliastabelle& aliase, const QString& erkannt, const QString& korrigiert);

@@ -162,6 +162,19 @@ QString als_punktbetrag(QStringView betrag)
     return ergebnis;
 }
 
+// A file whose last record lacks its line break, as an editor may save it or a write cut off
+// by a full disk leaves it, would have the first new record glued onto that last one.
+bool endet_offen(const QString& pfad)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return false;
+    // The last byte; a file no longer than the byte-order mark is read whole.
+    datei.seek(datei.size() <= BOM.size() ? 0 : datei.size() - 1);
+    const QByteArray ende = datei.read(BOM.size());
+    return !ende.isEmpty() && ende != BOM && ende.back() != '\n' && ende.back() != '\r';
+}
+
 }  // namespace
 
 Listenzeile _zeile(const Beleg& b)
@@ -219,6 +232,7 @@ void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
 void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
 {
     const bool neu = !QFileInfo::exists(pfad);
+    const bool offen = endet_offen(pfad);
     QFile datei(pfad);
     // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
     if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
@@ -229,6 +243,8 @@ void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
     };
     if (datei.size() == 0)
         schreibe(BOM);
+    if (offen)
+        schreibe(QByteArrayLiteral("\r\n"));
     if (neu)
         schreibe(csv_satz(als_werte(SPALTEN)));
     for (const Listenzeile& z : zeilen)

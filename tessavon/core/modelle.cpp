@@ -72,9 +72,19 @@ bool ist_druckbar(char32_t c)
 QString bereinige_dateiname(const QString& text)
 {
     QString behalten;
-    for (const char32_t c : text::trimme(text).toUcs4())
-        if ((c > 0xFFFF || !VERBOTENE_ZEICHEN.contains(QChar(char16_t(c)))) && ist_druckbar(c))
-            behalten += QString::fromUcs4(&c, 1);
+    const QString getrimmt = text::trimme(text);
+    // By code unit rather than through toUcs4, which would turn a lone surrogate (category Cs,
+    // so dropped) into U+FFFD.
+    for (qsizetype i = 0; i < getrimmt.size(); ++i) {
+        const QChar c = getrimmt[i];
+        if (c.isHighSurrogate() && i + 1 < getrimmt.size() && getrimmt[i + 1].isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, getrimmt[++i]);
+            if (ist_druckbar(cp))
+                behalten += QString::fromUcs4(&cp, 1);
+        } else if (!VERBOTENE_ZEICHEN.contains(c) && ist_druckbar(c.unicode())) {
+            behalten += c;
+        }
+    }
     // After the filter the only white space left is the blank.
     const QString zusammen = behalten.split(u' ', Qt::SkipEmptyParts).join(u' ');
     QString s = text::anfang(zusammen, 60);

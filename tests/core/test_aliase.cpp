@@ -180,3 +180,27 @@ TEST_F(Aliase, FehlgeschlagenesSpeichernMeldetUndLaesstAltesStehen)
     }
     EXPECT_EQ(testhilfen::lies_datei(datenordner()), QByteArray("keine Ablage"));
 }
+
+TEST_F(Aliase, UnlesbareDateiWirdNichtUeberschrieben)
+{
+    const Aliastabelle tabelle{{QStringLiteral("Hornbach"), {QStringLiteral("HORNBACH")}}};
+    // A slip while editing by hand: the names in it are kept for the user to mend.
+    for (const QByteArray& inhalt : {QByteArray("{\"OBI\": [\"OBI Markt\"],}"), QByteArray("\xEF\xBB\xBF[\"OBI\"]"),
+                                     QByteArray("{\"M\xFCller\": []}")}) {
+        testhilfen::schreibe_datei(aliase::DATEI(), inhalt);
+        try {
+            aliase::speichere(tabelle);
+            FAIL() << "kein Fehler: " << inhalt.toStdString();
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.meldung(), QStringLiteral("Datei ist beschädigt und wird nicht überschrieben: ") + aliase::DATEI());
+        }
+        EXPECT_EQ(testhilfen::lies_datei(aliase::DATEI()), inhalt);
+    }
+
+    // Nothing to lose: an empty file, or one of blanks, is replaced.
+    for (const QByteArray& inhalt : {QByteArray(), QByteArray("\xEF\xBB\xBF \r\n")}) {
+        testhilfen::schreibe_datei(aliase::DATEI(), inhalt);
+        aliase::speichere(tabelle);
+        EXPECT_EQ(aliase::lade(), tabelle);
+    }
+}

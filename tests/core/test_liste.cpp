@@ -128,6 +128,27 @@ TEST_F(Liste, LeereVorhandeneCsvBekommtBomAberKeinenKopf)
     EXPECT_TRUE(liste::lese_vorhandene(ordner.path()).isEmpty());
 }
 
+TEST_F(Liste, AnhaengenSchliesstEinenOffenenLetztenSatz)
+{
+    const QByteArray zeile = "2026-03-14;Hornbach;73,45;13,95;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung\r\n";
+    struct Fall { QByteArray vorher; QByteArray nachher; };
+    const Fall faelle[] = {
+        // Saved by an editor without the final line break: the new record starts a line of its own.
+        {BOM + KOPF + "2026-01-01;OBI;;;1,00", BOM + KOPF + "2026-01-01;OBI;;;1,00\r\n" + zeile},
+        {KOPF + "2026-01-01;OBI;;;1,00\n", KOPF + "2026-01-01;OBI;;;1,00\n" + zeile},
+        {BOM, BOM + zeile},
+    };
+    for (const Fall& f : faelle) {
+        testhilfen::schreibe_datei(csv(), f.vorher);
+        liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
+        EXPECT_EQ(testhilfen::lies_datei(csv()), f.nachher) << f.vorher.toStdString();
+    }
+    testhilfen::schreibe_datei(csv(), faelle[0].vorher);
+    liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
+    EXPECT_EQ(liste::lese_vorhandene(ordner.path()),
+              (QSet<Listenschluessel>{{"2026-01-01", "obi", "1.00"}, {"2026-03-14", "hornbach", "87.40"}}));
+}
+
 TEST_F(Liste, LesenDerVorhandenenSchluessel)
 {
     using Menge = QSet<Listenschluessel>;
@@ -250,13 +271,16 @@ TEST_F(Liste, ArbeitsmappeMitKopfBreitenFormatenUndTypen)
 TEST_F(Liste, VorhandeneMappeBekommtZeilenAufIhremAktivenBlatt)
 {
     testhilfen::python_json(QStringLiteral(R"PY(
-import sys, openpyxl
+import sys, datetime, openpyxl
 wb = openpyxl.Workbook()
 wb.active.title = "Belege"
 wb.active["A1"] = "nicht hier"
 ws = wb.create_sheet("Eigene")
 ws.append(["Datum", "Lieferant", "Netto", "USt", "Brutto", "Datei", "Art"])
 ws.append(["2025-12-01", "Von Hand", "siehe Beleg", 19, 119])
+ws.append(["2025-12-02", "Von Hand", datetime.date(2025, 12, 2), 0.5, 12])
+ws["D3"].number_format = "h:mm"
+ws["E3"].number_format = '0.0 "Tage"'
 wb.active = 1
 wb.save(sys.argv[1])
 print("null")
@@ -266,12 +290,16 @@ print("null")
     EXPECT_EQ(testhilfen::xlsx_maengel(xlsx()), QStringList());
     const QJsonObject mappe = testhilfen::xlsx_inhalt(xlsx());
     EXPECT_EQ(mappe[QStringLiteral("titel")].toString(), QStringLiteral("Eigene"));
-    EXPECT_EQ(mappe[QStringLiteral("max_zeile")].toInt(), 3);
-    EXPECT_EQ(zelle(mappe, QStringLiteral("B3"))[QStringLiteral("wert")].toString(), QStringLiteral("Hornbach"));
-    EXPECT_EQ(zelle(mappe, QStringLiteral("E3"))[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
-    // Numbers typed in by hand get the format as well; text in the amount columns does not.
-    EXPECT_EQ(zelle(mappe, QStringLiteral("D2"))[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
-    EXPECT_EQ(zelle(mappe, QStringLiteral("C2"))[QStringLiteral("format")].toString(), QStringLiteral("General"));
+    EXPECT_EQ(mappe[QStringLiteral("max_zeile")].toInt(), 4);
+    EXPECT_EQ(zelle(mappe, QStringLiteral("B4"))[QStringLiteral("wert")].toString(), QStringLiteral("Hornbach"));
+    EXPECT_EQ(zelle(mappe, QStringLiteral("E4"))[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+    // Numbers typed in by hand get the format as well; text and dates or times in the amount
+    // columns, numbers in the file too, keep theirs.
+    struct Fall { const char* ref; const char* format; };
+    for (const Fall& f : {Fall{"D2", "#,##0.00"}, Fall{"E3", "#,##0.00"}, Fall{"C2", "General"},
+                          Fall{"C3", "yyyy-mm-dd"}, Fall{"D3", "h:mm"}})
+        EXPECT_EQ(zelle(mappe, QString::fromLatin1(f.ref))[QStringLiteral("format")].toString(), QString::fromLatin1(f.format))
+            << f.ref;
     EXPECT_EQ(zelle(mappe, QStringLiteral("C2"))[QStringLiteral("wert")].toString(), QStringLiteral("siehe Beleg"));
 }
 

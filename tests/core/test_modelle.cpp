@@ -92,6 +92,7 @@ TEST(Beleg, BereinigeDateiname)
         {neun_und_fuenfzig + QStringLiteral(" y"), neun_und_fuenfzig},
         {QStringLiteral("\U0001003C\U0001F4C1"), QStringLiteral("\U0001003C\U0001F4C1")},
         {QStringLiteral(" . . "), QString()},
+        {QStringLiteral("Foo") + QChar(0xD800) + QStringLiteral("Bar") + QChar(0xDC00), QStringLiteral("FooBar")},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(bereinige_dateiname(f.roh), f.erwartet) << f.roh.toStdString();

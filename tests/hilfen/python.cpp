@@ -38,7 +38,8 @@ for row in ws.iter_rows():
                            "fett": bool(c.font.b), "format": c.number_format,
                            "fuellung": c.fill.fgColor.rgb if c.fill.fill_type else None})
 print(json.dumps({"titel": ws.title, "blaetter": wb.sheetnames, "max_zeile": ws.max_row, "zellen": zellen,
-                  "breiten": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}}))
+                  "breiten": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}},
+                 default=str))
 )PY";
 
 const char* const MAENGEL_SKRIPT = R"PY(

@@ -119,6 +119,7 @@ struct Inhalt {
     int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // cells held, 0: none
     std::string zeile_name, zelle_name, wert_name, formel_name, text_name, inline_name;
     std::map<std::pair<int, Aenderung>, int> xf_fuer;
+    std::map<int, bool> datumsstil;  // cell style -> shows its number as a date or time
 };
 
 Mappe::Mappe() = default;
@@ -370,13 +371,6 @@ pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
     return neu;
 }
 
-bool ist_zahl(const Inhalt& m, const pugi::xml_node& zelle)
-{
-    const char* typ = zelle.attribute("t").as_string("n");
-    return std::strcmp(typ, "n") == 0 && !zelle.child(m.formel_name.c_str())
-        && *zelle.child(m.wert_name.c_str()).text().as_string() != '\0';
-}
-
 // Styles: the workbook lacks none of the lists a cell style needs once this has run.
 void bereite_stile_vor(Inhalt& m)
 {
@@ -402,6 +396,45 @@ std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::st
     for (auto k : liste.children(name.c_str()))
         e.push_back(k);
     return e;
+}
+
+// A number format that shows a date or a time: a built-in one, or a code whose first section
+// holds d, m, y, h or s outside quoted text and outside brackets other than [h], [m] and [s].
+bool ist_datumsformat(const Teil& s, int format)
+{
+    if ((format >= 14 && format <= 22) || (format >= 45 && format <= 47))
+        return true;
+    const std::string name = s.n("numFmt");
+    for (auto f : s.wurzel().child(s.n("numFmts").c_str()).children(name.c_str())) {
+        if (f.attribute("numFmtId").as_int(-1) != format)
+            continue;
+        static const QRegularExpression beiwerk(QStringLiteral(R"("[^"]*"|\[(?!hh?\]|mm?\]|ss?\])[^\]]*\])"));
+        static const QRegularExpression datumsteil(QStringLiteral(R"((?<!\\)[dmyhsDMYHS])"));
+        const QString code = QString::fromUtf8(f.attribute("formatCode").as_string()).section(u';', 0, 0);
+        return QString(code).remove(beiwerk).contains(datumsteil);
+    }
+    return false;
+}
+
+bool ist_datumsstil(Inhalt& m, int stil)
+{
+    const auto gemerkt = m.datumsstil.find(stil);
+    if (gemerkt != m.datumsstil.end())
+        return gemerkt->second;
+    const Teil& s = m.stile;
+    const auto xfs = eintraege(s.wurzel().child(s.n("cellXfs").c_str()), s.n("xf"));
+    const bool datum = stil >= 0 && stil < static_cast<int>(xfs.size())
+        && ist_datumsformat(s, xfs[stil].attribute("numFmtId").as_int());
+    return m.datumsstil[stil] = datum;
+}
+
+// A number, not a date or time: those are numbers in the file too, told apart by their format.
+bool ist_zahl(Inhalt& m, const pugi::xml_node& zelle)
+{
+    const char* typ = zelle.attribute("t").as_string("n");
+    return std::strcmp(typ, "n") == 0 && !zelle.child(m.formel_name.c_str())
+        && *zelle.child(m.wert_name.c_str()).text().as_string() != '\0'
+        && !ist_datumsstil(m, zelle.attribute("s").as_int(0));
 }
 
 // Index of an entry of `liste` equal to `muster`, appended when there is none.
