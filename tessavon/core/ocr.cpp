@@ -13,6 +13,11 @@ ocrengine::Engine& _hole_engine()
     return *_engine;
 }
 
+void gib_engine_frei()
+{
+    _engine.reset();
+}
+
 QString erkenne_text(const bild::Bild& bild)
 {
     ocrengine::Engine& engine = _hole_engine();

@@ -5,6 +5,7 @@
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/lader.h"
 #include "tessavon/core/liste.h"
+#include "tessavon/core/ocr.h"
 #include "tessavon/core/text.h"
 #include "tessavon/core/verarbeitung.h"
 #include "tessavon/ui/hilfe.h"
@@ -761,9 +762,12 @@ void main()
     core::aliase::DATEI();
     hilfe::BILDER();
     app.setStyleSheet(stil::QSS);
-    Hauptfenster fenster;
-    fenster.show();
-    app.exec();
+    {
+        Hauptfenster fenster;  // wartet beim Abbau auf den Worker
+        fenster.show();
+        app.exec();
+    }
+    core::ocr::gib_engine_frei();
 }
 
 }  // namespace tessavon::ui::hauptfenster

@@ -7,6 +7,8 @@
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,26 @@ TEST(Ocr, EngineEinmalErstellt)
     ocr::erkenne_text(seite);
     EXPECT_EQ(ocr::_engine.get(), erste);
     EXPECT_EQ(&ocr::_hole_engine(), erste);
+
+    ocr::gib_engine_frei();
+    EXPECT_EQ(ocr::_engine, nullptr);
+    EXPECT_EQ(ocr::erkenne_text(seite), QStringLiteral("Hornbach\nSumme 87,40"));
+}
+
+// Die Laufzeit darf keine Geräte-ID und keine Telemetrie-Warteschlange anlegen. Die Ordner
+// müssen umgelenkt sein, bevor sie geladen wird: hier geschieht das als Erstes im Prozess.
+TEST(Ocr, LaufzeitSchreibtNichtsInDieBenutzerordner)
+{
+    QTemporaryDir zuhause;
+    ASSERT_TRUE(zuhause.isValid());
+    qputenv("HOME", QFile::encodeName(zuhause.path()));
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        qputenv(name, QFile::encodeName(zuhause.filePath(QString::fromLatin1(name))));
+    qunsetenv("ORT_DISABLE_TELEMETRY");
+
+    EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
+    ocr::gib_engine_frei();
+    EXPECT_EQ(QDir(zuhause.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)

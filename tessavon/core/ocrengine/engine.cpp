@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 
 namespace tessavon::core::ocrengine {
@@ -56,12 +57,11 @@ QString bibliothek_name()
 #endif
 }
 
-// The runtime is loaded once per process; its API table stays valid until the end.
-void lade_laufzeit()
+const OrtApi* lade_api()
 {
-    static bool geladen = false;
-    if (geladen)
-        return;
+    // Diese Laufzeit legt sonst im Cache-Ordner des Benutzers eine Geräte-ID und eine
+    // Warteschlange von Telemetrie-Ereignissen zum Hochladen an; gelesen wird die Variable beim Laden.
+    qputenv("ORT_DISABLE_TELEMETRY", "1");
     const QString pfad = QDir(programmordner()).filePath(bibliothek_name());
     QLibrary bibliothek(pfad);
     if (!bibliothek.load()) {
@@ -77,8 +77,24 @@ void lade_laufzeit()
     if (!api)
         throw OcrFehler(QStringLiteral("ONNX Runtime ist zu alt oder beschädigt: %1")
                             .arg(QDir::toNativeSeparators(bibliothek.fileName())));
-    Ort::InitApi(api);
-    geladen = true;
+    return api;
+}
+
+// Die Laufzeit wird einmal je Prozess geladen; ihre API-Tabelle bleibt bis zum Ende gültig.
+// Schlägt das Laden fehl, versucht es die nächste Seite erneut.
+void lade_laufzeit()
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] { Ort::InitApi(lade_api()); });
+}
+
+// Die Umgebung der Laufzeit ohne Telemetrie: die offiziellen Windows-Builds schalten ihre
+// Ereignisse nur auf diesem Weg ab.
+Ort::Env neue_umgebung()
+{
+    Ort::Env umgebung{ORT_LOGGING_LEVEL_ERROR, "tessavon"};
+    umgebung.DisableTelemetryEvents();
+    return umgebung;
 }
 
 QByteArray lies_modelldatei(const QString& ordner, const char* name)
@@ -350,7 +366,7 @@ QStringList _bilde_zeilen(std::vector<Wortkasten> kaesten, const Einstellungen& 
 
 struct Engine::Innen {
     Einstellungen einstellungen;
-    Ort::Env umgebung{ORT_LOGGING_LEVEL_ERROR, "tessavon"};
+    Ort::Env umgebung = neue_umgebung();
     Ort::Session det{nullptr};
     Ort::Session rec{nullptr};
     Ort::Session cls{nullptr};
