@@ -63,9 +63,9 @@ unsigned stichwort_tabellen(QStringView zeile_klein)
     return gefunden;
 }
 
-// A receipt text split into lines, as written and in lower case. Every search reads these lines;
-// lower-casing the text once rather than in each search saves much of the time. Lower case
-// neither makes nor removes a line break, so the lower-case lines match the lines one to one.
+// Ein Belegtext in Zeilen, wie geschrieben und klein geschrieben. Jede Suche liest diese Zeilen;
+// einmal klein zu schreiben statt in jeder Suche spart viel Zeit. Die kleinen Zeilen entstehen
+// Zeile für Zeile, so gehört zu jeder Zeile genau eine, was immer ein Text enthält.
 struct Belegtext {
     QStringList zeilen;
     QString klein;
@@ -91,7 +91,9 @@ Belegtext zerlege(const QString& roh)
 {
     const QString text = ohne_einzelne_surrogate(roh);
     Belegtext t{text::zeilen(text), text::klein(text), {}};
-    t.zeilen_klein = text::zeilen(t.klein);
+    t.zeilen_klein.reserve(t.zeilen.size());
+    for (const QString& zeile : t.zeilen)
+        t.zeilen_klein.append(text::klein(zeile));
     return t;
 }
 

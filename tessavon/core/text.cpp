@@ -1,7 +1,9 @@
 #include "tessavon/core/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace tessavon::core::text {
@@ -9,6 +11,7 @@ namespace tessavon::core::text {
 namespace {
 
 constexpr char16_t SIGMA_GROSS = u'\u03A3';
+constexpr char16_t SIGMA_KLEIN = u'\u03C3';
 constexpr char16_t SIGMA_END = u'\u03C2';
 
 bool ist_zeilenumbruch(char16_t c)
@@ -23,12 +26,41 @@ bool ist_zeilenumbruch(char16_t c)
     }
 }
 
-bool ist_gross_oder_klein(char32_t c)
+// Zeichen mit Groß-/Kleinschreibung, die keine Buchstaben der Kategorien Lu, Ll oder Lt sind:
+// Other_Lowercase und Other_Uppercase aus Unicodes PropList.txt (Unicode 14, wie Qts Tabellen).
+struct Bereich {
+    char32_t von;
+    char32_t bis;
+};
+constexpr Bereich SONST_KLEIN_GROSS[] = {
+    {0x00AA, 0x00AA}, {0x00BA, 0x00BA}, {0x02B0, 0x02B8}, {0x02C0, 0x02C1}, {0x02E0, 0x02E4},
+    {0x0345, 0x0345}, {0x037A, 0x037A}, {0x1D2C, 0x1D6A}, {0x1D78, 0x1D78}, {0x1D9B, 0x1DBF},
+    {0x2071, 0x2071}, {0x207F, 0x207F}, {0x2090, 0x209C}, {0x2160, 0x217F}, {0x24B6, 0x24E9},
+    {0x2C7C, 0x2C7D}, {0xA69C, 0xA69D}, {0xA770, 0xA770}, {0xA7F8, 0xA7F9}, {0xAB5C, 0xAB5F},
+    {0x10780, 0x10780}, {0x10783, 0x10785}, {0x10787, 0x107B0}, {0x107B2, 0x107BA},
+    {0x1F130, 0x1F149}, {0x1F150, 0x1F169}, {0x1F170, 0x1F189},
+};
+
+// Satzzeichen innerhalb eines Wortes: Word_Break MidLetter, MidNumLet und Single_Quote aus
+// Unicodes WordBreakProperty.txt (Unicode 14).
+constexpr char32_t WORTINNERES[] = {
+    0x0027, 0x002E, 0x003A, 0x00B7, 0x0387, 0x055F, 0x05F4, 0x2018, 0x2019,
+    0x2024, 0x2027, 0xFE13, 0xFE52, 0xFE55, 0xFF07, 0xFF0E, 0xFF1A,
+};
+
+// Unicodes Cased: Lowercase, Uppercase oder Lt.
+bool hat_fall(char32_t c)
 {
-    const QChar::Category k = QChar::category(c);
-    return k == QChar::Letter_Uppercase || k == QChar::Letter_Lowercase || k == QChar::Letter_Titlecase;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase: case QChar::Letter_Lowercase: case QChar::Letter_Titlecase:
+        return true;
+    default:
+        return std::any_of(std::begin(SONST_KLEIN_GROSS), std::end(SONST_KLEIN_GROSS),
+                           [c](Bereich b) { return b.von <= c && c <= b.bis; });
+    }
 }
 
+// Unicodes Case_Ignorable: Mn, Me, Cf, Lm, Sk und die Satzzeichen im Wortinneren.
 bool ist_fallneutral(char32_t c)
 {
     switch (QChar::category(c)) {
@@ -36,22 +68,48 @@ bool ist_fallneutral(char32_t c)
     case QChar::Letter_Modifier: case QChar::Symbol_Modifier:
         return true;
     default:
-        return c == U'\'' || c == U'.' || c == U':' || c == U'\u00B7' || c == U'\u2019';
+        return std::find(std::begin(WORTINNERES), std::end(WORTINNERES), c) != std::end(WORTINNERES);
     }
 }
 
-// Capital sigma at the end of a word: preceded by a cased letter, not followed by one.
-bool ist_endsigma(const QList<uint>& cps, qsizetype i)
+// Der Code Point vor Position j (j rückt an seinen Anfang) bzw. ab j (j rückt dahinter).
+char32_t lies_davor(QStringView s, qsizetype& j)
 {
-    qsizetype v = i - 1;
-    while (v >= 0 && ist_fallneutral(cps[v]))
-        --v;
-    if (v < 0 || !ist_gross_oder_klein(cps[v]))
-        return false;
-    qsizetype n = i + 1;
-    while (n < cps.size() && ist_fallneutral(cps[n]))
-        ++n;
-    return n >= cps.size() || !ist_gross_oder_klein(cps[n]);
+    --j;
+    if (j > 0 && s[j].isLowSurrogate() && s[j - 1].isHighSurrogate()) {
+        --j;
+        return QChar::surrogateToUcs4(s[j], s[j + 1]);
+    }
+    return s[j].unicode();
+}
+
+char32_t lies_danach(QStringView s, qsizetype& j)
+{
+    const QChar c = s[j++];
+    if (c.isHighSurrogate() && j < s.size() && s[j].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[j++]);
+    return c.unicode();
+}
+
+// Steht neben s[i], höchstens durch fallneutrale Zeichen getrennt, ein Zeichen mit Fall?
+// Ein Zeichen, das beides ist (etwa U+02B0), zählt als Zeichen mit Fall.
+bool fall_daneben(QStringView s, qsizetype i, bool davor)
+{
+    qsizetype j = davor ? i : i + 1;
+    while (davor ? j > 0 : j < s.size()) {
+        const char32_t c = davor ? lies_davor(s, j) : lies_danach(s, j);
+        if (hat_fall(c))
+            return true;
+        if (!ist_fallneutral(c))
+            return false;
+    }
+    return false;
+}
+
+// Unicodes Final_Sigma: ein Zeichen mit Fall davor, keines danach.
+bool ist_endsigma(QStringView s, qsizetype i)
+{
+    return fall_daneben(s, i, true) && !fall_daneben(s, i, false);
 }
 
 const QString LEER_INNEN = QStringLiteral(
@@ -82,18 +140,23 @@ QStringList zeilen(const QString& s)
 
 QString klein(const QString& s)
 {
-    if (!s.contains(QChar(SIGMA_GROSS)))
-        return s.toLower();
-    const QList<uint> cps = s.toUcs4();
+    // toLower bildet jeden Code Point für sich ab; nur das große Sigma hängt von seinen Nachbarn ab.
+    // Ein einzelnes Surrogat bleibt wie es ist (toLower setzte mitunter U+FFFD dafür ein).
     QString ergebnis;
-    ergebnis.reserve(s.size());
-    for (qsizetype i = 0; i < cps.size(); ++i) {
-        if (cps[i] == SIGMA_GROSS)
-            ergebnis.append(QChar(ist_endsigma(cps, i) ? SIGMA_END : u'\u03C3'));
-        else
-            ergebnis.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&cps[i]), 1).toLower());
+    qsizetype von = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c != SIGMA_GROSS && !c.isSurrogate())
+            continue;
+        ergebnis += s.sliced(von, i - von).toLower();
+        ergebnis += c == SIGMA_GROSS ? QChar(ist_endsigma(s, i) ? SIGMA_END : SIGMA_KLEIN) : c;
+        von = i + 1;
     }
-    return ergebnis;
+    return von == 0 ? s.toLower() : ergebnis + s.sliced(von).toLower();
 }
 
 bool ist_leerraum(char32_t c)

@@ -13,7 +13,8 @@ namespace tessavon::core::text {
 // Breaks belong to no line; a final break starts no line; nothing is trimmed.
 QStringList zeilen(const QString& s);
 
-// Full Unicode lower case, locale-independent, with the final sigma.
+// Volle Unicode-Kleinschreibung ohne Gebietsschema, mit Endsigma. Sonst fällt kein Zeichen
+// weg und keines kommt hinzu (U+FEFF bleibt), die Zeilen bleiben also dieselben.
 QString klein(const QString& s);
 
 bool ist_leerraum(char32_t c);

@@ -1,10 +1,12 @@
 #include "tessavon/core/parser.h"
+#include "tessavon/core/text.h"
 
 #include "hilfen/drucken.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace tessavon::core;
 
@@ -108,6 +110,37 @@ TEST(Parser, KeinTextFuehrtZuEinemFehler)
     for (const QString& text : texte)
         EXPECT_NO_THROW(parser::parse_beleg(text)) << text.left(40).toStdString();
     EXPECT_EQ(parser::parse_beleg(texte[0]).brutto, std::numeric_limits<double>::infinity());
+}
+
+// Texte aus jeder Art Zeilenumbruch, U+FEFF, großen Sigmas, Zeichen außerhalb der BMP (Buchstaben
+// mit und ohne Kleinform, Ziffern) und Stücken, die die Suchen ansprechen.
+TEST(Parser, ErzeugteTexteMitAllenUmbruechen)
+{
+    const QString stuecke[] = {
+        QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("\v"),
+        QStringLiteral("\f"), QStringLiteral("\x1C"), QStringLiteral("\x1D"), QStringLiteral("\x1E"),
+        QStringLiteral("\u0085"), QStringLiteral("\u2028"), QStringLiteral("\u2029"),
+        QStringLiteral("\uFEFF"), QStringLiteral("Σ"), QStringLiteral("ΟΔΟΣ"), QStringLiteral("\u0130"),
+        QStringLiteral("\u2018"), QStringLiteral("\u0301"), QStringLiteral("Ⅰ"), QString(QChar(0xD800)),
+        QStringLiteral("\U00010400"), QStringLiteral("\U0001D400"), QStringLiteral("\U0001D7D9"),
+        QStringLiteral("\U000104A4"), QStringLiteral(" "), QStringLiteral("7"), QStringLiteral("12,50"),
+        QStringLiteral("€"), QStringLiteral("Summe"), QStringLiteral("Netto"), QStringLiteral("MwSt"),
+        QStringLiteral("Datum"), QStringLiteral("14.03.2026"), QStringLiteral("2026-03-14"),
+        QStringLiteral("Lieferschein"), QStringLiteral("Seite 2 von 3"), QStringLiteral("Huber GmbH"),
+    };
+    std::mt19937 zufall(20260320);
+    for (int nr = 0; nr < 3000; ++nr) {
+        QString t;
+        for (auto n = zufall() % 40; n > 0; --n)
+            t += stuecke[zufall() % std::size(stuecke)];
+        QStringList einzeln;
+        for (const QString& zeile : text::zeilen(t))
+            einzeln.append(text::klein(zeile));
+        ASSERT_EQ(text::zeilen(text::klein(t)), einzeln) << testing::PrintToString(t);
+        ASSERT_NO_THROW(parser::parse_beleg(t)) << testing::PrintToString(t);
+        ASSERT_NO_THROW(parser::ist_folgeseite(t)) << testing::PrintToString(t);
+        ASSERT_NO_THROW(parser::ist_lieferschein(t)) << testing::PrintToString(t);
+    }
 }
 
 TEST(Parser, EinzelnesSurrogatVerdecktNichtDenRest)

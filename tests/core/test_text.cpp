@@ -26,11 +26,32 @@ TEST(Text, ZeilenTrennenAnAllenUmbruechen)
 
 TEST(Text, KleinschreibungVoll)
 {
-    EXPECT_EQ(text::klein(QStringLiteral("ÄÖÜ STRASSE")), QStringLiteral("äöü strasse"));
-    EXPECT_EQ(text::klein(QStringLiteral("\u1E9E")), QStringLiteral("ß"));
-    EXPECT_EQ(text::klein(QStringLiteral("\u0130")), QStringLiteral("i\u0307"));
-    EXPECT_EQ(text::klein(QStringLiteral("ΟΔΟΣ ΣΑ")), QStringLiteral("οδος σα"));
-    EXPECT_EQ(text::klein(QStringLiteral("Σ")), QStringLiteral("σ"));
+    struct Fall { QString text; QString erwartet; };
+    const Fall faelle[] = {
+        {QStringLiteral("ÄÖÜ STRASSE"), QStringLiteral("äöü strasse")},
+        {QStringLiteral("\u1E9E"), QStringLiteral("ß")},
+        {QStringLiteral("\u0130"), QStringLiteral("i\u0307")},
+        {QStringLiteral("\U00010400"), QStringLiteral("\U00010428")},
+        // Nichts fällt weg oder wird ersetzt: U+FEFF neben einem Sigma, ein einzelnes Surrogat.
+        {QStringLiteral("Σ\n\n\uFEFF"), QStringLiteral("σ\n\n\uFEFF")},
+        {QStringLiteral("A\uFEFFΣ"), QStringLiteral("a\uFEFFς")},
+        {QStringLiteral("B") + QChar(0xDC00) + u'A', QStringLiteral("b") + QChar(0xDC00) + u'a'},
+        // Endsigma: davor ein Zeichen mit Fall, danach keines, dazwischen nur fallneutrale Zeichen.
+        {QStringLiteral("ΟΔΟΣ ΣΑ"), QStringLiteral("οδος σα")},
+        {QStringLiteral("Σ"), QStringLiteral("σ")},
+        {QStringLiteral("'Σ"), QStringLiteral("'σ")},
+        {QStringLiteral("ⅠΣ"), QStringLiteral("ⅰς")},
+        {QStringLiteral("ªΣ"), QStringLiteral("ªς")},
+        {QStringLiteral("\u02B0Σ"), QStringLiteral("\u02B0ς")},
+        {QStringLiteral("\U00010400Σ"), QStringLiteral("\U00010428ς")},
+        {QStringLiteral("Α\u0301Σ."), QStringLiteral("α\u0301ς.")},
+        {QStringLiteral("ΟΔΟΣⒶ"), QStringLiteral("οδοσⓐ")},
+        {QStringLiteral("ΑΣ\u2018Β"), QStringLiteral("ασ\u2018β")},
+        {QStringLiteral("ΑΣ\uFF1AΒ"), QStringLiteral("ασ\uFF1Aβ")},
+        {QStringLiteral("ΑΣ\U00010400"), QStringLiteral("ασ\U00010428")},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(text::klein(f.text), f.erwartet) << f.text.toStdString();
 }
 
 TEST(Text, LeerraumUndTrimmen)
@@ -73,6 +94,11 @@ TEST(Text, MusterKlassen)
     const auto egal = text::muster(QStringLiteral("straße"), true);
     EXPECT_TRUE(egal.match(QStringLiteral("STRAßE")).hasMatch());
     EXPECT_FALSE(egal.match(QStringLiteral("STRASSE")).hasMatch());
+    // Einfache Faltung: İ und ı sind kein i.
+    const auto i = text::muster(QStringLiteral("^i$"), true);
+    EXPECT_TRUE(i.match(QStringLiteral("I")).hasMatch());
+    EXPECT_FALSE(i.match(QStringLiteral("\u0130")).hasMatch());
+    EXPECT_FALSE(i.match(QStringLiteral("\u0131")).hasMatch());
 }
 
 TEST(Text, ZweiNachkommastellenRundenExakt)
