@@ -284,8 +284,15 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
         daten.remove(0, BOM.size());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
-    if (utf8.hasError())
-        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + QDir::toNativeSeparators(datei.fileName()));
+    // UTF-8 angehängt an eine Datei in anderer Kodierung verdürbe beide; UTF-16 ohne BOM ist
+    // gültiges UTF-8 voller Nullzeichen.
+    if (utf8.hasError() || text.contains(QChar(u'\0')))
+        throw DateiFehler(
+            QStringLiteral("Belegliste ist kein gültiges UTF-8: %1\nVermutlich wurde sie mit einem Tabellenprogramm "
+                           "in einer anderen Kodierung gespeichert. Bitte dort erneut als „CSV UTF-8“ speichern oder "
+                           "die Datei beiseitelegen (umbenennen oder verschieben). Die Belegliste.xlsx ist davon "
+                           "nicht betroffen.")
+                .arg(QDir::toNativeSeparators(datei.fileName())));
 
     vorhanden.reserve(daten.count('\n'));
     bool kopf = true;

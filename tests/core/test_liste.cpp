@@ -183,12 +183,21 @@ TEST_F(Liste, LesenOhneDateiOderMitKaputtenBytes)
     EXPECT_TRUE(liste::lese_vorhandene(ordner.path()).isEmpty());
     EXPECT_TRUE(liste::lese_vorhandene(pfad(QStringLiteral("gibt es nicht"))).isEmpty());
 
-    testhilfen::schreibe_datei(csv(), KOPF + "2026-03-14;M\xFCller;;;1,00\r\n");
-    try {
-        liste::lese_vorhandene(ordner.path());
-        FAIL() << "kein Fehler";
-    } catch (const DateiFehler& e) {
-        EXPECT_EQ(e.meldung(), QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + csv());
+    // Von einem Tabellenprogramm als ANSI oder UTF-16 gespeichert, mit und ohne BOM.
+    const QString text = QString::fromUtf8(KOPF + "2026-03-14;Müller;;;1,00\r\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& inhalt : {text.toLatin1(), QByteArray("\xFF\xFE") + utf16, utf16}) {
+        testhilfen::schreibe_datei(csv(), inhalt);
+        try {
+            liste::lese_vorhandene(ordner.path());
+            ADD_FAILURE() << "kein Fehler: " << inhalt.toStdString();
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.meldung(), QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + csv()
+                          + QStringLiteral("\nVermutlich wurde sie mit einem Tabellenprogramm in einer anderen Kodierung "
+                                           "gespeichert. Bitte dort erneut als „CSV UTF-8“ speichern oder die Datei "
+                                           "beiseitelegen (umbenennen oder verschieben). Die Belegliste.xlsx ist davon "
+                                           "nicht betroffen."));
+        }
     }
 
     QFile::remove(csv());
