@@ -1,10 +1,10 @@
 // Schreiben auf eine volle Platte und in gesperrte Ordner, in echt: ein Kindprozess dieses
 // Testprogramms schreibt mit einer Größengrenze für Dateien (RLIMIT_FSIZE, SIGXFSZ ignoriert,
-// so scheitert ein Schreiben darüber mit EFBIG) oder ohne Root-Rechte. Nur unter Unix.
+// so scheitert ein Schreiben darüber mit EFBIG) oder ohne Root-Rechte. Nur unter Linux.
 
 #include <QtGlobal>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 
 #include "tessavon/core/ablage.h"
 #include "tessavon/core/aliase.h"
