@@ -64,17 +64,17 @@ void schreibe_auszug(const Beleg& beleg, const QString& ziel)
     }
 }
 
-// Byte for byte, with the source's modification time and permissions (read-only stays).
-// Nur ein PDF, das sich noch mit Seiten öffnen lässt: eines, das seit dem Einlesen abgeschnitten
-// wurde oder nur noch ein Platzhalter eines Cloud-Ordners ist, wird gemeldet statt kopiert.
+// Byte für Byte, mit Änderungszeit und Rechten der Quelle (schreibgeschützt bleibt es). Nur ein
+// PDF, das sich noch mit Seiten öffnen lässt: eines, das seit dem Einlesen abgeschnitten wurde
+// oder nur noch ein Platzhalter eines Cloud-Ordners ist, wird gemeldet statt kopiert.
 // Geschrieben werden genau die geprüften Bytes.
 void kopiere_pdf(const QString& quelle, const QString& ziel)
 {
     const QDateTime zeit = QFileInfo(quelle).lastModified();
     datei::schreibe_ganz(ziel, pdfdatei::lade(quelle)->daten);
-    // The "User" flags describe the running user, not the file; setting them would give the
-    // owner write access again. Setting the time needs a handle with write access, so
-    // read-only is applied last.
+    // Die "User"-Rechte beschreiben den laufenden Benutzer, nicht die Datei; sie zu setzen gäbe
+    // dem Eigentümer wieder Schreibrecht. Die Zeit setzen braucht Schreibzugriff, darum kommt
+    // der Schreibschutz zuletzt.
     const QFile::Permissions rechte =
         QFile::permissions(quelle) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     QFile f(ziel);

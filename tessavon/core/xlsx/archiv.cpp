@@ -49,8 +49,8 @@ Zip oeffne(zip_source_t* quelle, int modus)
     return Zip(zip);
 }
 
-// The entry's bytes, or why not. Nothing larger than stated comes out: the stated size is checked
-// first, and a stream that goes on past it counts as damaged.
+// Die Bytes des Eintrags, oder warum nicht. Mehr als angegeben kommt nicht heraus: erst zählt die
+// angegebene Größe, und ein Strom, der darüber hinaus weitergeht, gilt als beschädigt.
 std::variant<QByteArray, QString> entpacke(zip_t* zip, const QString& name)
 {
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);

@@ -19,8 +19,8 @@ using Eintraege = std::vector<std::pair<QString, QByteArray>>;
 // und ein kleines Paket, das zu Gigabytes aufgeht, soll den Speicher nicht füllen.
 inline constexpr qint64 GROESSTER_TEIL = 200LL * 1024 * 1024;
 
-// The named entries of `archiv`, in the order asked for, or why they cannot be had: `archiv` is
-// no readable zip, an entry is missing, cannot be unpacked, or unpacks to more than GROESSTER_TEIL.
+// Die genannten Einträge von `archiv` in der verlangten Reihenfolge, oder warum nicht: kein
+// lesbares ZIP, ein Eintrag fehlt, lässt sich nicht entpacken oder ergibt mehr als GROESSTER_TEIL.
 using Gelesen = std::variant<std::vector<QByteArray>, QString>;
 Gelesen lies(const QByteArray& archiv, const QStringList& namen);
 

@@ -242,8 +242,8 @@ const char* blatt_bez_id(const pugi::xml_node& blatt)
     return "";
 }
 
-// Column of a cell reference such as "AB12"; 0 when it has no letters. Any column beyond the
-// format gives MAX_SPALTEN + 1, however many letters follow.
+// Spalte eines Zellbezugs wie "AB12"; 0 ohne Buchstaben. Jede Spalte jenseits des Formats
+// ergibt MAX_SPALTEN + 1, wie viele Buchstaben auch folgen.
 int spalte_aus(const char* ref)
 {
     int spalte = 0;
@@ -321,7 +321,7 @@ void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
     setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
 }
 
-// `pfad` names the file in the error for a row or column beyond the format.
+// `pfad` nennt die Datei im Fehler für eine Zeile oder Spalte jenseits des Formats.
 void bereite_blatt_vor(Inhalt& m, const QString& pfad)
 {
     const Teil& b = m.blatt;
@@ -335,7 +335,7 @@ void bereite_blatt_vor(Inhalt& m, const QString& pfad)
     int nummer = 0;
     for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
         const auto r = zeile.attribute("r");
-        nummer = r ? r.as_int() : nummer + 1;  // pugixml clamps what overflows an int
+        nummer = r ? r.as_int() : nummer + 1;  // pugixml kappt, was kein int fasst
         if (nummer < 1 || nummer > MAX_ZEILEN)
             keine_mappe(pfad, QStringLiteral("Zeilennummer außerhalb des Formats: %1").arg(nummer));
         m.zeilen.push_back({nummer, zeile});
