@@ -1,6 +1,7 @@
 #include "tessavon/core/ablage.h"
 
 #include "tessavon/core/bild.h"
+#include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/lader.h"
 #include "tessavon/core/pdfdatei.h"
@@ -63,24 +64,22 @@ void schreibe_auszug(const Beleg& beleg, const QString& ziel)
     }
 }
 
-// Byte for byte, with the source's modification time and permissions (read-only stays).
-void kopiere(const QString& quelle, const QString& ziel)
+// Byte für Byte, mit Änderungszeit und Rechten der Quelle (schreibgeschützt bleibt es). Nur ein
+// PDF, das sich noch mit Seiten öffnen lässt: eines, das seit dem Einlesen abgeschnitten wurde
+// oder nur noch ein Platzhalter eines Cloud-Ordners ist, wird gemeldet statt kopiert.
+// Geschrieben werden genau die geprüften Bytes.
+void kopiere_pdf(const QString& quelle, const QString& ziel)
 {
-    const QFileInfo info(quelle);
-    if (!info.isFile())
-        throw DateiFehler(QStringLiteral("Datei nicht gefunden: ") + nativ(quelle));
-    // QFile::copy writes through a temporary file and never replaces an existing target.
-    if (!QFile::copy(quelle, ziel))
-        throw DateiFehler(QStringLiteral("Datei kann nicht kopiert werden: %1 → %2").arg(nativ(quelle), nativ(ziel)));
-    // Qt's copy does not carry the permissions everywhere, so they are set here; setting
-    // the time needs a handle with write access, so read-only is applied last.
-    // The "User" flags describe the running user, not the file; setting them would give the
-    // owner write access again.
+    const QDateTime zeit = QFileInfo(quelle).lastModified();
+    datei::schreibe_ganz(ziel, pdfdatei::lade(quelle)->daten);
+    // Die "User"-Rechte beschreiben den laufenden Benutzer, nicht die Datei; sie zu setzen gäbe
+    // dem Eigentümer wieder Schreibrecht. Die Zeit setzen braucht Schreibzugriff, darum kommt
+    // der Schreibschutz zuletzt.
     const QFile::Permissions rechte =
         QFile::permissions(quelle) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     QFile f(ziel);
     const bool gesetzt = QFile::setPermissions(ziel, rechte | QFile::WriteOwner) && f.open(QIODevice::ReadWrite) &&
-                         f.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+                         f.setFileTime(zeit, QFileDevice::FileModificationTime);
     f.close();
     if (!gesetzt || !QFile::setPermissions(ziel, rechte)) {
         QFile::setPermissions(ziel, rechte | QFile::WriteOwner);
@@ -117,7 +116,7 @@ QString lege_ab(const QString& basis, const Beleg& beleg, bool lieferscheine_get
         if (beleg.mehrseitig)
             schreibe_auszug(beleg, ziel);
         else
-            kopiere(beleg.quelle, ziel);
+            kopiere_pdf(beleg.quelle, ziel);
     } else {
         schreibe_bild(beleg.quelle, ziel);
     }

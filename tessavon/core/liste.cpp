@@ -1,5 +1,6 @@
 #include "tessavon/core/liste.h"
 
+#include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/text.h"
 #include "tessavon/core/xlsx/xlsx.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <utility>
 
@@ -175,6 +177,15 @@ bool endet_offen(const QString& pfad)
     return !ende.isEmpty() && ende != BOM && ende.back() != '\n' && ende.back() != '\r';
 }
 
+// Leer oder nichts als das BOM: so eine Datei bekommt den Kopf, sonst hielte das Zurücklesen
+// ihre erste Zeile dafür, und dieser Beleg entginge der Prüfung auf Doppelte.
+bool ohne_saetze(const QString& pfad)
+{
+    QFile datei(pfad);
+    return datei.open(QIODevice::ReadOnly)
+        && (datei.size() == 0 || (datei.size() == BOM.size() && datei.read(BOM.size()) == BOM));
+}
+
 }  // namespace
 
 Listenzeile _zeile(const Beleg& b)
@@ -231,24 +242,32 @@ void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
 
 void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
 {
-    const bool neu = !QFileInfo::exists(pfad);
-    const bool offen = endet_offen(pfad);
-    QFile datei(pfad);
-    // Unbuffered: every record reaches the file as it is written, so a failure keeps those before it.
-    if (!datei.open(QIODevice::Append | QIODevice::Unbuffered))
-        throw DateiFehler(QStringLiteral("Datei kann nicht geöffnet werden: ") + QDir::toNativeSeparators(pfad));
-    const auto schreibe = [&](const QByteArray& daten) {
-        if (datei.write(daten) != daten.size())
-            throw DateiFehler(QStringLiteral("Datei kann nicht geschrieben werden: ") + QDir::toNativeSeparators(pfad));
-    };
-    if (datei.size() == 0)
-        schreibe(BOM);
-    if (offen)
-        schreibe(QByteArrayLiteral("\r\n"));
-    if (neu)
-        schreibe(csv_satz(als_werte(SPALTEN)));
+    const QFileInfo info(pfad);
+    const bool vorhanden = info.exists();
+    QByteArray block;
+    if (!vorhanden || info.size() == 0)
+        block += BOM;
+    if (endet_offen(pfad))
+        block += QByteArrayLiteral("\r\n");
+    if (!vorhanden || ohne_saetze(pfad))
+        block += csv_satz(als_werte(SPALTEN));
     for (const Listenzeile& z : zeilen)
-        schreibe(csv_satz(z));
+        block += csv_satz(z);
+
+    QFile csv(pfad);
+    errno = 0;
+    if (!csv.open(QIODevice::Append | QIODevice::Unbuffered))
+        throw datei::schreibfehler(pfad, block.size());
+    const qint64 laenge = csv.size();
+    if (csv.write(block) == block.size())
+        return;
+    // Alles oder nichts: kein halber Satz bleibt stehen, und eine neue Datei ohne Kopf auch nicht.
+    const DateiFehler fehler = datei::schreibfehler(pfad, block.size());
+    if (vorhanden)
+        csv.resize(laenge);
+    else
+        csv.remove();
+    throw fehler;
 }
 
 QSet<Listenschluessel> lese_vorhandene(const QString& basis)
@@ -265,8 +284,15 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
         daten.remove(0, BOM.size());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
-    if (utf8.hasError())
-        throw DateiFehler(QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + QDir::toNativeSeparators(datei.fileName()));
+    // UTF-8 angehängt an eine Datei in anderer Kodierung verdürbe beide; UTF-16 ohne BOM ist
+    // gültiges UTF-8 voller Nullzeichen.
+    if (utf8.hasError() || text.contains(QChar(u'\0')))
+        throw DateiFehler(
+            QStringLiteral("Belegliste ist kein gültiges UTF-8: %1\nVermutlich wurde sie mit einem Tabellenprogramm "
+                           "in einer anderen Kodierung gespeichert. Bitte dort erneut als „CSV UTF-8“ speichern oder "
+                           "die Datei beiseitelegen (umbenennen oder verschieben). Die Belegliste.xlsx ist davon "
+                           "nicht betroffen.")
+                .arg(QDir::toNativeSeparators(datei.fileName())));
 
     vorhanden.reserve(daten.count('\n'));
     bool kopf = true;

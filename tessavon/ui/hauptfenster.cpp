@@ -604,6 +604,19 @@ void Hauptfenster::_alle_erkannten_bestaetigen()
 
 // ---------------------------------------------------------------- filing
 
+namespace {
+
+// Höchstens acht Zeilen, dann eine mit der Zahl der übrigen.
+QString kurzliste(const QStringList& zeilen)
+{
+    QString text = zeilen.mid(0, 8).join(u'\n');
+    if (zeilen.size() > 8)
+        text += QStringLiteral("\n… und %1 weitere").arg(zeilen.size() - 8);
+    return text;
+}
+
+}  // namespace
+
 void Hauptfenster::_zur_ablage()
 {
     QList<int> bestaetigt;
@@ -649,15 +662,12 @@ void Hauptfenster::_zur_ablage()
     }
     if (!dubletten.isEmpty()) {
         QStringList namen;
-        for (const int i : dubletten.mid(0, 8))
+        for (const int i : dubletten)
             namen << QStringLiteral("• ") + belege.at(i).dateiname();
-        QString liste = namen.join(u'\n');
-        if (dubletten.size() > 8)
-            liste += QStringLiteral("\n… und %1 weitere").arg(dubletten.size() - 8);
         QMessageBox box(this);
         box.setWindowTitle(APP);
         box.setText(QStringLiteral("%1 Beleg(e) stehen laut Belegliste schon im Zielordner:\n\n").arg(dubletten.size())
-                    + liste + QStringLiteral("\n\nWie soll damit umgegangen werden?"));
+                    + kurzliste(namen) + QStringLiteral("\n\nWie soll damit umgegangen werden?"));
         QPushButton* ueberspringen = box.addButton(QStringLiteral("Doppelte überspringen"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Trotzdem ablegen"), QMessageBox::DestructiveRole);
         QPushButton* abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
@@ -679,16 +689,18 @@ void Hauptfenster::_zur_ablage()
 
     const bool getrennt = ls_getrennt->isChecked();
     einstellungen->setValue(QStringLiteral("lieferscheine_getrennt"), getrennt);
-    int fehlgeschlagen = 0;
+    // Je gescheitertem Beleg eine Zeile mit dem Grund; er bleibt bestätigt für einen neuen Versuch.
+    QStringList fehlgeschlagen;
     QList<Beleg> abgelegte;
     for (const int i : bestaetigt) {
         Beleg& b = belege[i];
         try {
             b.zieldatei = core::ablage::lege_ab(zielordner, b, getrennt);
             b.status = Status::ABGELEGT;
+        } catch (const std::exception& e) {
+            fehlgeschlagen << QStringLiteral("• %1 – %2").arg(b.anzeige_name(), core::fehlertext(e));
         } catch (...) {
-            // Counted and reported; the receipt stays confirmed for another attempt.
-            ++fehlgeschlagen;
+            fehlgeschlagen << QStringLiteral("• ") + b.anzeige_name();
         }
         abgelegte << b;
     }
@@ -699,14 +711,15 @@ void Hauptfenster::_zur_ablage()
         listenfehler = core::fehlertext(e);
     }
 
-    const qsizetype erfolgreich = bestaetigt.size() - fehlgeschlagen;
+    const qsizetype erfolgreich = bestaetigt.size() - fehlgeschlagen.size();
     QString text = listenfehler.isEmpty()
                        ? QStringLiteral("%1 Belege abgelegt, Belegliste.xlsx und .csv erstellt.").arg(erfolgreich)
                        : QStringLiteral("%1 Belege abgelegt, aber die Belegliste konnte nicht geschrieben werden:\n%2")
                              .arg(erfolgreich)
                              .arg(listenfehler);
-    if (fehlgeschlagen > 0)
-        text += QStringLiteral("\n%1 Beleg(e) konnten nicht kopiert werden.").arg(fehlgeschlagen);
+    if (!fehlgeschlagen.isEmpty())
+        text += QStringLiteral("\n%1 Beleg(e) konnten nicht kopiert werden.\n").arg(fehlgeschlagen.size())
+                + kurzliste(fehlgeschlagen);
     if (!offen.isEmpty())
         text += QStringLiteral("\n%1 ungeprüfte Belege blieben unverändert im Quellordner.").arg(offen.size());
     std::set<int> jahre;

@@ -4,6 +4,7 @@
 
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
+#include "hilfen/drucken.h"
 #include "hilfen/erwartungen.h"
 #include "hilfen/pdf.h"
 
@@ -140,7 +141,7 @@ TEST_F(AblageTest, SeitenAusMehrseitigemScanInReihenfolge)
     EXPECT_EQ(lies_datei(scan), vorher);
 }
 
-TEST_F(AblageTest, FehlerBeimAuszugLassenKeineDateiZurueck)
+TEST_F(AblageTest, UnlesbarePdfsLassenKeineDateiZurueck)
 {
     Beleg b = beleg(quelle("scan.pdf", pdf_mit_texten({"1", "2", "3"})), tag);
     b.mehrseitig = true;
@@ -149,16 +150,21 @@ TEST_F(AblageTest, FehlerBeimAuszugLassenKeineDateiZurueck)
     EXPECT_EQ(fehler_von([&] { ablage::lege_ab(ziel.path(), b); }),
               "PDF-Fehler: Seite 4 liegt außerhalb des Dokuments (3 Seiten): " + b.quelle);
 
+    // Auch ein einseitiges PDF, das sich seit dem Einlesen geändert hat, wird nicht kopiert.
     struct Fall { const char* name; QByteArray daten; QString meldung; };
     const Fall faelle[] = {
         {"kaputt.pdf", kaputtes_pdf(), "PDF-Fehler: Datei ist beschädigt oder kein PDF: "},
         {"geheim.pdf", geschuetztes_pdf(), "PDF-Fehler: Datei ist passwortgeschützt: "},
         {"leer.pdf", pdf_ohne_seiten(), "PDF-Fehler: PDF hat keine Seiten: "},
+        {"abgeschnitten.pdf", abgeschnitten(pdf_mit_texten({"R"}), 0.3), "PDF-Fehler: Datei ist beschädigt oder kein PDF: "},
+        {"platzhalter.pdf", QByteArray(), "PDF-Fehler: Datei ist beschädigt oder kein PDF: "},
     };
     for (const auto& f : faelle) {
-        Beleg k = beleg(quelle(f.name, f.daten), tag);
-        k.mehrseitig = true;
-        EXPECT_EQ(fehler_von([&] { ablage::lege_ab(ziel.path(), k); }), f.meldung + k.quelle) << f.name;
+        for (const bool mehrseitig : {true, false}) {
+            Beleg k = beleg(quelle(f.name, f.daten), tag);
+            k.mehrseitig = mehrseitig;
+            EXPECT_EQ(fehler_von([&] { ablage::lege_ab(ziel.path(), k); }), f.meldung + k.quelle) << f.name << mehrseitig;
+        }
     }
     Beleg fehlt = beleg(quellen.filePath("fehlt.pdf"), tag);
     fehlt.mehrseitig = true;

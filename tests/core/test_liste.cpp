@@ -118,14 +118,16 @@ TEST_F(Liste, OhneAbgelegteBelegeEntstehenNurKoepfe)
     EXPECT_EQ(testhilfen::lies_datei(csv()), BOM + KOPF);
 }
 
-TEST_F(Liste, LeereVorhandeneCsvBekommtBomAberKeinenKopf)
+TEST_F(Liste, LeereVorhandeneCsvGiltAlsNeu)
 {
-    testhilfen::schreibe_datei(csv(), "");
-    liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
-    EXPECT_EQ(testhilfen::lies_datei(csv()),
-              BOM + "2026-03-14;Hornbach;73,45;13,95;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung\r\n");
-    // Read back, that first row counts as the header.
-    EXPECT_TRUE(liste::lese_vorhandene(ordner.path()).isEmpty());
+    // Ohne Kopf hielte das Zurücklesen die erste Zeile dafür, und der Beleg entginge der Prüfung.
+    const QByteArray zeile = "2026-03-14;Hornbach;73,45;13,95;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung\r\n";
+    for (const QByteArray& vorher : {QByteArray(""), BOM}) {
+        testhilfen::schreibe_datei(csv(), vorher);
+        liste::_schreibe_csv(csv(), {liste::_zeile(hornbach())});
+        EXPECT_EQ(testhilfen::lies_datei(csv()), BOM + KOPF + zeile) << vorher.size();
+        EXPECT_EQ(liste::lese_vorhandene(ordner.path()), (QSet<Listenschluessel>{*liste::schluessel(hornbach())}));
+    }
 }
 
 TEST_F(Liste, AnhaengenSchliesstEinenOffenenLetztenSatz)
@@ -136,7 +138,6 @@ TEST_F(Liste, AnhaengenSchliesstEinenOffenenLetztenSatz)
         // Saved by an editor without the final line break: the new record starts a line of its own.
         {BOM + KOPF + "2026-01-01;OBI;;;1,00", BOM + KOPF + "2026-01-01;OBI;;;1,00\r\n" + zeile},
         {KOPF + "2026-01-01;OBI;;;1,00\n", KOPF + "2026-01-01;OBI;;;1,00\n" + zeile},
-        {BOM, BOM + zeile},
     };
     for (const Fall& f : faelle) {
         testhilfen::schreibe_datei(csv(), f.vorher);
@@ -182,12 +183,21 @@ TEST_F(Liste, LesenOhneDateiOderMitKaputtenBytes)
     EXPECT_TRUE(liste::lese_vorhandene(ordner.path()).isEmpty());
     EXPECT_TRUE(liste::lese_vorhandene(pfad(QStringLiteral("gibt es nicht"))).isEmpty());
 
-    testhilfen::schreibe_datei(csv(), KOPF + "2026-03-14;M\xFCller;;;1,00\r\n");
-    try {
-        liste::lese_vorhandene(ordner.path());
-        FAIL() << "kein Fehler";
-    } catch (const DateiFehler& e) {
-        EXPECT_EQ(e.meldung(), QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + csv());
+    // Von einem Tabellenprogramm als ANSI oder UTF-16 gespeichert, mit und ohne BOM.
+    const QString text = QString::fromUtf8(KOPF + "2026-03-14;Müller;;;1,00\r\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& inhalt : {text.toLatin1(), QByteArray("\xFF\xFE") + utf16, utf16}) {
+        testhilfen::schreibe_datei(csv(), inhalt);
+        try {
+            liste::lese_vorhandene(ordner.path());
+            ADD_FAILURE() << "kein Fehler: " << inhalt.toStdString();
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.meldung(), QStringLiteral("Belegliste ist kein gültiges UTF-8: ") + csv()
+                          + QStringLiteral("\nVermutlich wurde sie mit einem Tabellenprogramm in einer anderen Kodierung "
+                                           "gespeichert. Bitte dort erneut als „CSV UTF-8“ speichern oder die Datei "
+                                           "beiseitelegen (umbenennen oder verschieben). Die Belegliste.xlsx ist davon "
+                                           "nicht betroffen."));
+        }
     }
 
     QFile::remove(csv());
@@ -325,7 +335,7 @@ TEST_F(Liste, FehlerErreichenDenAufruferInDerRichtigenReihenfolge)
         liste::schreibe_listen(ordner.path(), {hornbach()});
         FAIL() << "kein Fehler";
     } catch (const DateiFehler& e) {
-        EXPECT_TRUE(e.meldung().startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + csv()))
+        EXPECT_TRUE(e.meldung().startsWith(QStringLiteral("Datei kann nicht geschrieben werden: ") + csv()))
             << e.meldung().toStdString();
     }
     EXPECT_EQ(testhilfen::xlsx_inhalt(xlsx())[QStringLiteral("max_zeile")].toInt(), 2);

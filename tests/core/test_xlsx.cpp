@@ -2,11 +2,13 @@
 #include "tessavon/core/xlsx/xlsx.h"
 
 #include "hilfen/dateien.h"
+#include "hilfen/erwartungen.h"
 #include "hilfen/drucken.h"
 #include "hilfen/python.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -305,6 +307,87 @@ print("null")
         } catch (const DateiFehler& e) {
             EXPECT_TRUE(e.meldung().contains(pfad(name))) << e.meldung().toStdString();
         }
+    }
+}
+
+TEST_F(Xlsx, FeindlicheMappenWerdenUnberuehrtAbgewiesen)
+{
+    // Pakete von Hand: ein Blatt mit den gegebenen Zeilen, danach Leerraum (`polster` MB);
+    // `luege` gibt im Paket 10 Bytes weniger an, als das Blatt entpackt ergibt.
+    struct Fall { const char* name; const char* zeilen; int polster; bool luege; QString meldung; };
+    const QString zeile_grenze = QStringLiteral("Zeilennummer außerhalb des Formats: ");
+    const Fall faelle[] = {
+        {"int_max.xlsx", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2147483647"><c r="A2147483647"><v>2</v></c></row>)",
+         0, false, zeile_grenze + "2147483647"},
+        {"zeile_danach.xlsx", R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)", 0, false, zeile_grenze + "1048577"},
+        {"ohne_nummer_danach.xlsx", R"(<row r="1048576"/><row><c><v>1</v></c></row>)", 0, false, zeile_grenze + "1048577"},
+        {"zeile_null.xlsx", R"(<row r="0"><c r="A0"><v>1</v></c></row>)", 0, false, zeile_grenze + "0"},
+        {"lange_spalte.xlsx", R"(<row r="7"><c r="BBBBBBBBB7"><v>1</v></c></row>)", 0, false,
+         "Spalte außerhalb des Formats in Zeile 7"},
+        {"spalte_danach.xlsx", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", 0, false, "Spalte außerhalb des Formats in Zeile 1"},
+        {"gross.xlsx", "", 210, false, "Teil ist entpackt größer als 200 MB: xl/worksheets/sheet1.xml"},
+        {"luegt.xlsx", R"(<row r="1"><c r="A1"><v>1</v></c></row>)", 0, true,
+         "Teil lässt sich nicht entpacken: xl/worksheets/sheet1.xml"},
+        {"voll.xlsx", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row>)", 0, false, {}},
+        {"am_rand.xlsx", R"(<row r="1048575"><c r="XFD1048575"><v>1</v></c></row>)", 0, false, {}},
+    };
+    QJsonArray auftrag;
+    for (const Fall& f : faelle)
+        auftrag.append(QJsonObject{{"name", f.name}, {"zeilen", f.zeilen}, {"polster", f.polster}, {"luege", f.luege}});
+    testhilfen::python_json(QStringLiteral(R"PY(
+import json, struct, sys, zipfile
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+P = "http://schemas.openxmlformats.org/package/2006/relationships"
+M = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+BLATT = "xl/worksheets/sheet1.xml"
+for f in json.loads(sys.argv[2]):
+    pfad = sys.argv[1] + "/" + f["name"]
+    with zipfile.ZipFile(pfad, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+        z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (P, R))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Belege" sheetId="1" r:id="rId1"/></sheets></workbook>' % (M, R))
+        z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % (P, R))
+        with z.open(BLATT, "w") as blatt:
+            blatt.write(('<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (M, f["zeilen"])).encode())
+            for _ in range(f["polster"]):
+                blatt.write(b" " * (1 << 20))
+            blatt.write(b" " * 20)
+    if f["luege"]:
+        daten = bytearray(open(pfad, "rb").read())
+        info = zipfile.ZipFile(pfad).getinfo(BLATT)
+        struct.pack_into("<I", daten, info.header_offset + 22, info.file_size - 10)
+        zentral = daten.find(b"PK\x01\x02")
+        while daten[zentral + 46:zentral + 46 + len(BLATT)] != BLATT.encode():
+            zentral = daten.find(b"PK\x01\x02", zentral + 1)
+        struct.pack_into("<I", daten, zentral + 24, info.file_size - 10)
+        open(pfad, "wb").write(daten)
+print("null")
+)PY"), {ordner.path(), QString::fromUtf8(QJsonDocument(auftrag).toJson(QJsonDocument::Compact))});
+
+    const auto anhaengen = [](const QString& p) {
+        return testhilfen::fehler_von([&] {
+            xlsx::Mappe m = xlsx::oeffne(p);
+            xlsx::haenge_an(m, {QStringLiteral("neu")});
+            xlsx::speichere(m, p);
+        });
+    };
+    const QString voll = QStringLiteral("Ungültiger Wert: Das Tabellenblatt ist voll: mehr als 1048576 Zeilen fasst das Format nicht");
+    for (const Fall& f : faelle) {
+        const QString p = pfad(QString::fromLatin1(f.name));
+        if (QLatin1String(f.name) == QLatin1String("am_rand.xlsx")) {
+            // Die letzte Zeile des Formats ist noch frei, danach ist das Blatt voll.
+            EXPECT_EQ(anhaengen(p), QStringLiteral("(kein Fehler)"));
+            EXPECT_EQ(anhaengen(p), voll);
+            continue;
+        }
+        const QByteArray vorher = testhilfen::lies_datei(p);
+        EXPECT_EQ(anhaengen(p), f.meldung.isNull() ? voll
+                      : QStringLiteral("Dateifehler: Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(p, f.meldung));
+        EXPECT_EQ(testhilfen::lies_datei(p), vorher) << f.name;
     }
 }
 

@@ -584,8 +584,10 @@ TEST_F(Ablage, FehlgeschlageneAblageWirdGezaehlt)
     f._zur_ablage();
 
     EXPECT_EQ(f.fertig_text->text(),
-              QStringLiteral("4 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.")
-                  + AUFBEWAHRUNG + QStringLiteral("2023 bis Ende 2030, 2024 bis Ende 2031, 2026 bis Ende 2033."));
+              QStringLiteral("4 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.\n"
+                             "• b3.pdf – Dateifehler: Datei nicht gefunden: ")
+                  + belege[3].quelle + AUFBEWAHRUNG
+                  + QStringLiteral("2023 bis Ende 2030, 2024 bis Ende 2031, 2026 bis Ende 2033."));
     EXPECT_EQ(f.belege[3].status, Status::BESTAETIGT);
     EXPECT_FALSE(f.belege[3].zieldatei);
     EXPECT_EQ(statusliste(f).count(Status::ABGELEGT), 4);
@@ -595,14 +597,21 @@ TEST_F(Ablage, FehlgeschlageneAblageWirdGezaehlt)
 
 TEST_F(Ablage, AlleFehlgeschlagen)
 {
-    Beleg b = bestaetigter(QStringLiteral("weg.pdf"), QDate(2026, 1, 5));
-    ASSERT_TRUE(QFile::remove(b.quelle));
-    uebergib({b});
+    // Acht mit ihrem Grund, dann die Zahl der übrigen.
+    QList<Beleg> belege;
+    QStringList zeilen;
+    for (int i = 0; i < 10; ++i) {
+        belege << bestaetigter(QStringLiteral("weg%1.pdf").arg(i), QDate(2026, 1, 5));
+        ASSERT_TRUE(QFile::remove(belege.last().quelle));
+        zeilen << QStringLiteral("• weg%1.pdf – Dateifehler: Datei nicht gefunden: %2").arg(i).arg(belege.last().quelle);
+    }
+    uebergib(belege);
     dialoge.ordner(ziel.path());
     f._zur_ablage();
     EXPECT_EQ(f.fertig_text->text(),
-              QStringLiteral("0 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.")
-                  + AUFBEWAHRUNG + QStringLiteral("2026 bis Ende 2033."));
+              QStringLiteral("0 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n10 Beleg(e) konnten nicht kopiert werden.\n")
+                  + zeilen.mid(0, 8).join(u'\n') + QStringLiteral("\n… und 2 weitere") + AUFBEWAHRUNG
+                  + QStringLiteral("2026 bis Ende 2033."));
     EXPECT_EQ(csv_saetze(ziel.path()), QStringList{CSV_KOPF}) << "die Liste wird trotzdem geschrieben";
 }
 

@@ -49,19 +49,27 @@ Zip oeffne(zip_source_t* quelle, int modus)
     return Zip(zip);
 }
 
-std::optional<QByteArray> entpacke(zip_t* zip, const QString& name)
+// Die Bytes des Eintrags, oder warum nicht. Mehr als angegeben kommt nicht heraus: erst zählt die
+// angegebene Größe, und ein Strom, der darüber hinaus weitergeht, gilt als beschädigt.
+std::variant<QByteArray, QString> entpacke(zip_t* zip, const QString& name)
 {
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return QStringLiteral("Teil fehlt: %1").arg(name);
     zip_stat_t st;
-    if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0
-        || !(st.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
+    const QString kaputt = QStringLiteral("Teil lässt sich nicht entpacken: %1").arg(name);
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return kaputt;
+    if (st.size > static_cast<zip_uint64_t>(GROESSTER_TEIL))
+        return QStringLiteral("Teil ist entpackt größer als %1 MB: %2").arg(GROESSTER_TEIL / (1024 * 1024)).arg(name);
     std::unique_ptr<zip_file_t, DateiSchliessen> datei(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
     if (!datei)
-        return std::nullopt;
+        return kaputt;
     QByteArray inhalt(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    if (zip_fread(datei.get(), inhalt.data(), st.size) != static_cast<zip_int64_t>(st.size))
-        return std::nullopt;
+    char mehr;
+    if (zip_fread(datei.get(), inhalt.data(), st.size) != static_cast<zip_int64_t>(st.size)
+        || zip_fread(datei.get(), &mehr, 1) != 0)
+        return kaputt;
     return inhalt;
 }
 
@@ -82,18 +90,18 @@ std::optional<QByteArray> lies_quelle(zip_source_t* quelle)
 
 }  // namespace
 
-std::optional<std::vector<QByteArray>> lies(const QByteArray& archiv, const QStringList& namen)
+Gelesen lies(const QByteArray& archiv, const QStringList& namen)
 {
     const Quelle quelle = quelle_ueber(archiv);
     const Zip zip = oeffne(quelle.get(), ZIP_RDONLY);
     if (!zip)
-        return std::nullopt;
+        return QStringLiteral("kein ZIP-Paket");
     std::vector<QByteArray> inhalte;
     for (const QString& name : namen) {
         auto inhalt = entpacke(zip.get(), name);
-        if (!inhalt)
-            return std::nullopt;
-        inhalte.push_back(std::move(*inhalt));
+        if (auto* grund = std::get_if<QString>(&inhalt))
+            return std::move(*grund);
+        inhalte.push_back(std::get<QByteArray>(std::move(inhalt)));
     }
     return inhalte;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessavon::core::xlsx::archiv {
@@ -14,9 +15,14 @@ namespace tessavon::core::xlsx::archiv {
 // Entry names in a package compare without regard to case.
 using Eintraege = std::vector<std::pair<QString, QByteArray>>;
 
-// The named entries of `archiv`, in the order asked for; none when `archiv` is no readable zip
-// or one of them is missing or cannot be unpacked.
-std::optional<std::vector<QByteArray>> lies(const QByteArray& archiv, const QStringList& namen);
+// Größer entpackt wird kein Teil gelesen: eine Tabelle von 200 MB ist weit über jeder Belegliste,
+// und ein kleines Paket, das zu Gigabytes aufgeht, soll den Speicher nicht füllen.
+inline constexpr qint64 GROESSTER_TEIL = 200LL * 1024 * 1024;
+
+// Die genannten Einträge von `archiv` in der verlangten Reihenfolge, oder warum nicht: kein
+// lesbares ZIP, ein Eintrag fehlt, lässt sich nicht entpacken oder ergibt mehr als GROESSTER_TEIL.
+using Gelesen = std::variant<std::vector<QByteArray>, QString>;
+Gelesen lies(const QByteArray& archiv, const QStringList& namen);
 
 // `archiv` (empty: a new archive) with `neu` put in place of entries of the same name or added
 // after them; none when the archive cannot be built.

@@ -86,6 +86,10 @@ const std::vector<std::string> ORDNUNG_STILE = {
 // Built-in number format "#,##0.00".
 constexpr int FORMAT_BETRAG = 4;
 
+// Die Grenzen des Formats; was darüber hinaus zeigt, kommt aus keinem Tabellenprogramm.
+constexpr int MAX_ZEILEN = 1048576;
+constexpr int MAX_SPALTEN = 16384;
+
 constexpr unsigned LESEN = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
     | pugi::parse_pi | pugi::parse_ws_pcdata_single;
 
@@ -238,18 +242,21 @@ const char* blatt_bez_id(const pugi::xml_node& blatt)
     return "";
 }
 
-// Column of a cell reference such as "AB12"; 0 when it has no letters.
+// Spalte eines Zellbezugs wie "AB12"; 0 ohne Buchstaben. Jede Spalte jenseits des Formats
+// ergibt MAX_SPALTEN + 1, wie viele Buchstaben auch folgen.
 int spalte_aus(const char* ref)
 {
     int spalte = 0;
     for (; *ref; ++ref) {
         const char c = *ref;
+        int ziffer;
         if (c >= 'A' && c <= 'Z')
-            spalte = spalte * 26 + (c - 'A' + 1);
+            ziffer = c - 'A' + 1;
         else if (c >= 'a' && c <= 'z')
-            spalte = spalte * 26 + (c - 'a' + 1);
+            ziffer = c - 'a' + 1;
         else
             break;
+        spalte = std::min(spalte * 26 + ziffer, MAX_SPALTEN + 1);
     }
     return spalte;
 }
@@ -314,7 +321,8 @@ void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
     setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
 }
 
-void bereite_blatt_vor(Inhalt& m)
+// `pfad` nennt die Datei im Fehler für eine Zeile oder Spalte jenseits des Formats.
+void bereite_blatt_vor(Inhalt& m, const QString& pfad)
 {
     const Teil& b = m.blatt;
     m.zeile_name = b.n("row");
@@ -327,11 +335,15 @@ void bereite_blatt_vor(Inhalt& m)
     int nummer = 0;
     for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
         const auto r = zeile.attribute("r");
-        nummer = r ? r.as_int() : nummer + 1;
+        nummer = r ? r.as_int() : nummer + 1;  // pugixml kappt, was kein int fasst
+        if (nummer < 1 || nummer > MAX_ZEILEN)
+            keine_mappe(pfad, QStringLiteral("Zeilennummer außerhalb des Formats: %1").arg(nummer));
         m.zeilen.push_back({nummer, zeile});
         int spalte = 0;
         for (auto zelle : zeile.children(m.zelle_name.c_str())) {
             spalte = spalte_der(zelle, spalte);
+            if (spalte > MAX_SPALTEN)
+                keine_mappe(pfad, QStringLiteral("Spalte außerhalb des Formats in Zeile %1").arg(nummer));
             umfasse(m, nummer, spalte);
             m.letzte = std::max(m.letzte, nummer);
         }
@@ -613,7 +625,7 @@ Mappe neue_mappe()
     lade_teil(m.stile, m.stile.name, NEU_STILE);
     m.stile.geaendert = true;
     m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
-    bereite_blatt_vor(m);
+    bereite_blatt_vor(m, QString());
     return mappe;
 }
 
@@ -628,12 +640,13 @@ Mappe oeffne(const QString& pfad)
         QStringList namen;
         for (const auto& [teil, name] : teile)
             namen.append(name);
-        const auto inhalte = archiv::lies(m.archiv, namen);
-        if (!inhalte)
-            keine_mappe(pfad, QStringLiteral("kein ZIP-Paket oder Teil fehlt: %1").arg(namen.join(QStringLiteral(", "))));
+        const auto gelesen = archiv::lies(m.archiv, namen);
+        if (const auto* grund = std::get_if<QString>(&gelesen))
+            keine_mappe(pfad, *grund);
+        const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
         size_t i = 0;
         for (const auto& [teil, name] : teile)
-            if (!lade_teil(*teil, name, (*inhalte)[i++]))
+            if (!lade_teil(*teil, name, inhalte[i++]))
                 keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
     };
 
@@ -673,7 +686,7 @@ Mappe oeffne(const QString& pfad)
         lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
     else
         fuege_stile_an(m);
-    bereite_blatt_vor(m);
+    bereite_blatt_vor(m, pfad);
     return mappe;
 }
 
@@ -697,6 +710,8 @@ void haenge_an(Mappe& mappe, const QList<Wert>& werte)
     for (const Wert& w : werte)
         if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
             throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
+    if (m.letzte >= MAX_ZEILEN)
+        throw WertFehler(QStringLiteral("Das Tabellenblatt ist voll: mehr als %1 Zeilen fasst das Format nicht").arg(MAX_ZEILEN));
     const int nummer = m.letzte + 1;
     auto zeile = zeile_an(m, nummer);
     int spalte = 0;
