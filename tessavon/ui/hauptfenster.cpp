@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -753,6 +755,20 @@ QWidget* Hauptfenster::_baue_abschluss()
 
 // ---------------------------------------------------------------- program
 
+QStringList _uebersetzungsordner()
+{
+    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner)
+{
+    for (const QString& o : ordner)
+        if (uebersetzer.load(QStringLiteral("qtbase_de"), o))
+            return uebersetzer.filePath();
+    return {};
+}
+
 void main()
 {
     int argc = 0;
@@ -760,6 +776,10 @@ void main()
     // Both need the program folder, so the application object comes first.
     core::aliase::DATEI();
     hilfe::BILDER();
+    // Ohne die Datei bleiben nur Qts eigene Knöpfe und Dialoge englisch.
+    QTranslator qt_deutsch;
+    if (!_lade_uebersetzung(qt_deutsch, _uebersetzungsordner()).isEmpty())
+        app.installTranslator(&qt_deutsch);
     app.setStyleSheet(stil::QSS);
     Hauptfenster fenster;
     fenster.show();

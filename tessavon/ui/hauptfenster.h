@@ -28,6 +28,7 @@ class QPushButton;
 class QScrollArea;
 class QSettings;
 class QStackedWidget;
+class QTranslator;
 
 namespace tessavon::ui::hauptfenster {
 
@@ -50,6 +51,13 @@ inline const std::map<core::Status, QString> STATUS_SYMBOL = {
 
 // Runs the whole program: application object, style sheet, main window, event loop.
 void main();
+
+// Wo Qts eigene deutsche Texte (Standardknöpfe, Dateidialog) gesucht werden: im Ordner
+// "translations" neben dem Programm, danach in Qts eigenem Übersetzungsordner.
+QStringList _uebersetzungsordner();
+// Lädt "qtbase_de.qm" aus dem ersten der Ordner, der sie hat; gibt den Pfad der geladenen Datei
+// zurück, "" wenn keiner sie hat (dann bleiben Qts Texte englisch, der Start geht weiter).
+QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner);
 
 // "87,40"; "" for no amount.
 QString _betrag_text(std::optional<double> wert);

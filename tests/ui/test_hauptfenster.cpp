@@ -1,14 +1,21 @@
 // The frame: start-up state, title, constants, settings and the F1 key.
 #include "tessavon/ui/hauptfenster.h"
 
+#include "belege.h"
 #include "dialoge.h"
 #include "tessavon/app.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace tessavon::ui::hauptfenster;
@@ -111,6 +118,59 @@ TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
     ASSERT_EQ(dialoge.andere.size(), 4);
     for (const QString& d : dialoge.andere)
         EXPECT_EQ(d, QStringLiteral("tessavon::ui::hilfe::HilfeDialog|Tessavon – Anleitung"));
+}
+
+// Alle Texte der Beschriftungen und Knöpfe eines Dialogs.
+QStringList texte_in(QWidget* dialog)
+{
+    QStringList texte;
+    for (auto* l : dialog->findChildren<QLabel*>())
+        texte << l->text();
+    for (auto* k : dialog->findChildren<QAbstractButton*>())
+        texte << k->text();
+    return texte;
+}
+
+TEST_F(Fenster, QtsEigeneTexteSindDeutsch)
+{
+    const QString neben_dem_programm = QDir(QCoreApplication::applicationDirPath()).filePath("translations");
+    const QString von_qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_EQ(_uebersetzungsordner(), (QStringList{neben_dem_programm, von_qt}));
+    const QTemporaryDir leer;
+    {
+        QTranslator fehlt;
+        EXPECT_EQ(_lade_uebersetzung(fehlt, {leer.path(), QStringLiteral("/gibt/es/nicht")}), QString());
+        EXPECT_TRUE(fehlt.isEmpty());
+        QTranslator ersatz;
+        EXPECT_EQ(_lade_uebersetzung(ersatz, {leer.path(), von_qt}), QDir(von_qt).filePath("qtbase_de.qm"));
+    }
+    QTranslator deutsch;
+    ASSERT_EQ(_lade_uebersetzung(deutsch, _uebersetzungsordner()), QDir(neben_dem_programm).filePath("qtbase_de.qm"))
+        << "die Kopie im Build-Baum";
+    qApp->installTranslator(&deutsch);
+
+    Hauptfenster f;
+    f.show();
+    f._verarbeitung_fertig({testbeleg(QStringLiteral("/gibt/es/nicht/a.png"), Status::ERKANNT)});
+    testhilfen::Dialoge dialoge;
+    QStringList frage;
+    dialoge.eigene([&](QWidget* box) {
+        frage = texte_in(box);
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    f._alle_erkannten_bestaetigen();
+    EXPECT_TRUE(frage.contains(QStringLiteral("&Ja")) && frage.contains(QStringLiteral("&Nein")))
+        << frage.join(u'|').toStdString();
+
+    QStringList ordnerdialog;
+    dialoge.eigene([&](QWidget* dialog) {
+        ordnerdialog = texte_in(dialog);
+        dialog->close();
+    });
+    f.ordner_waehlen();
+    EXPECT_TRUE(dialoge.alle_beantwortet());
+    for (const char* text : {"Suchen in:", "Verzeichnis:", "Dateien des Typs:", "&Auswählen", "Abbrechen"})
+        EXPECT_TRUE(ordnerdialog.contains(QString::fromUtf8(text))) << text << ": " << ordnerdialog.join(u'|').toStdString();
 }
 
 }  // namespace
