@@ -769,10 +769,9 @@ QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner)
     return {};
 }
 
-void main()
+void main(int& argc, char** argv)
 {
-    int argc = 0;
-    QApplication app(argc, nullptr);
+    QApplication app(argc, argv);
     // Both need the program folder, so the application object comes first.
     core::aliase::DATEI();
     hilfe::BILDER();

@@ -50,7 +50,8 @@ inline const std::map<core::Status, QString> STATUS_SYMBOL = {
 };
 
 // Runs the whole program: application object, style sheet, main window, event loop.
-void main();
+// Bekommt die Argumente des Prozesses, wie Qt sie verlangt; das Programm selbst kennt keine Optionen.
+void main(int& argc, char** argv);
 
 // Wo Qts eigene deutsche Texte (Standardknöpfe, Dateidialog) gesucht werden: im Ordner
 // "translations" neben dem Programm, danach in Qts eigenem Übersetzungsordner.

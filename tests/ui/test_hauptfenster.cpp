@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -118,6 +119,22 @@ TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
     ASSERT_EQ(dialoge.andere.size(), 4);
     for (const QString& d : dialoge.andere)
         EXPECT_EQ(d, QStringLiteral("tessavon::ui::hilfe::HilfeDialog|Tessavon – Anleitung"));
+}
+
+TEST(Start, QtSiehtDieArgumenteDesProgramms)
+{
+    // Eine Plattform, die es nicht gibt: nur wenn Qt das Argument "-platform offscreen" sieht,
+    // kommt das Programm über den Start hinaus.
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("keine"));
+    QProcess programm;
+    programm.setProcessEnvironment(umgebung);
+    programm.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tessavon")),
+                   {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(programm.waitForStarted());
+    EXPECT_FALSE(programm.waitForFinished(2000)) << programm.readAllStandardError().toStdString();
+    programm.kill();
+    programm.waitForFinished();
 }
 
 // Alle Texte der Beschriftungen und Knöpfe eines Dialogs.
