@@ -71,6 +71,13 @@ QPushButton* knopf(const QString& text, const QString& objektname = QString())
     return k;
 }
 
+// Ein gefülltes Feld zeigt den Anfang seines Textes, auch wenn er länger ist als das Feld.
+void fuelle(QLineEdit* feld, const QString& text)
+{
+    feld->setText(text);
+    feld->setCursorPosition(0);
+}
+
 QLineEdit* betragsfeld()
 {
     auto* feld = new QLineEdit;
@@ -160,6 +167,8 @@ Hauptfenster::Hauptfenster()
 {
     _aktualisiere_titel();
     resize(1200, 780);
+    // Kleiner nicht: darüber bleiben Fußzeile, Formular samt mehrzeiligem Hinweis und jede Seite ganz.
+    setMinimumSize(1000, 660);
     einstellungen = new QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"), this);
     alias_db = core::aliase::lade();
     belege.clear();
@@ -255,7 +264,7 @@ QWidget* Hauptfenster::_baue_verarbeitung()
     lay->addWidget(arbeit_datei);
     lay->addSpacing(18);
     balken = new QProgressBar;
-    balken->setMaximumWidth(480);
+    balken->setFixedWidth(480);
     lay->addWidget(balken, 0, Qt::AlignHCenter);
     lay->addStretch();
     return seite;
@@ -339,15 +348,14 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     auto* blaetter = new QHBoxLayout(blaetter_leiste);
     blaetter->setContentsMargins(0, 6, 0, 0);
     blaetter->addStretch();
+    // Beide Pfeile in natürlicher Breite: bei 44 Pixeln ließe der Innenabstand des Stylesheets ihnen keinen Platz.
     seite_zurueck = knopf(QStringLiteral("◀"));
-    seite_zurueck->setFixedWidth(44);
     blaetter->addWidget(seite_zurueck);
     seite_info = new QLabel;
     seite_info->setObjectName(QStringLiteral("zaehler"));
     seite_info->setAlignment(Qt::AlignCenter);
     blaetter->addWidget(seite_info);
     seite_vor = knopf(QStringLiteral("▶"));
-    seite_vor->setFixedWidth(44);
     blaetter->addWidget(seite_vor);
     blaetter->addStretch();
     mitte_lay->addWidget(blaetter_leiste);
@@ -356,7 +364,11 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     auto* form_widget = new QWidget;
     form_widget->setMinimumWidth(280);
     auto* form_aussen = new QVBoxLayout(form_widget);
+    // Ohne Rand wie die Vorschau daneben, die Beschriftung über dem Feld: so passen jede Beschriftung
+    // und der längste Eintrag der Belegart ganz in die Mindestbreite.
+    form_aussen->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     f_art = new QComboBox;
     f_art->addItems(ART_NAMEN);
     form->addRow(QStringLiteral("Belegart"), f_art);
@@ -457,12 +469,12 @@ void Hauptfenster::_zeige_beleg(int index)
         const QSignalBlocker sperre(dateiliste);
         dateiliste->setCurrentRow(index);
     }
-    f_datum->setText(b.datum ? b.datum->toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    f_lieferant->setText(b.lieferant);
+    fuelle(f_datum, b.datum ? b.datum->toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    fuelle(f_lieferant, b.lieferant);
     f_art->setCurrentIndex(std::max(0, int(ART_WERTE.indexOf(b.art))));
-    f_netto->setText(_betrag_text(b.netto));
-    f_ust->setText(_betrag_text(b.ust));
-    f_brutto->setText(_betrag_text(b.brutto));
+    fuelle(f_netto, _betrag_text(b.netto));
+    fuelle(f_ust, _betrag_text(b.ust));
+    fuelle(f_brutto, _betrag_text(b.brutto));
 
     if (b.status == Status::FEHLER) {
         hinweis_label->setText(QStringLiteral("Datei nicht lesbar: ") + b.fehler);
@@ -736,6 +748,8 @@ QWidget* Hauptfenster::_baue_abschluss()
     lay->addWidget(fertig_titel);
     lay->addSpacing(8);
     fertig_text = zentriertes_label(QString(), QStringLiteral("untertitel"));
+    // Die Aufbewahrungszeile eines Archivs über viele Jahre bricht um, statt abgeschnitten zu werden.
+    fertig_text->setWordWrap(true);
     lay->addWidget(fertig_text);
     lay->addSpacing(20);
     auto* oeffnen = knopf(QStringLiteral("Zielordner öffnen"), QStringLiteral("primaer"));

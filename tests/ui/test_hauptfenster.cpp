@@ -3,9 +3,12 @@
 
 #include "belege.h"
 #include "dialoge.h"
+#include "ganz.h"
+#include "hilfen/drucken.h"
 #include "tessavon/app.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -119,6 +122,41 @@ TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
     ASSERT_EQ(dialoge.andere.size(), 4);
     for (const QString& d : dialoge.andere)
         EXPECT_EQ(d, QStringLiteral("tessavon::ui::hilfe::HilfeDialog|Tessavon – Anleitung"));
+}
+
+TEST_F(Fenster, JederTextIstGanzAufJederSeite)
+{
+    const testhilfen::MitStil stil;
+    Hauptfenster f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // Lange, echte Texte: ein mehrseitiger Stapelscan mit Hinweisen, als Ausgangsrechnung gewählt.
+    tessavon::core::Beleg scan = testbeleg(QStringLiteral("/gibt/es/nicht/Stapelscan_Buchhaltung_August.pdf"),
+                                           Status::PRUEFEN, QStringLiteral("Malerei und Anstrich Mayr & Co KG"));
+    scan.mehrseitig = true;
+    scan.folgeseiten = {1, 2};
+    scan.hinweise = {QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen"),
+                     QStringLiteral("Möglicherweise doppelt – gleiche Werte wie „IMG_20260814_101530.jpg“")};
+    f._verarbeitung_fertig({scan, testbeleg(QStringLiteral("/gibt/es/nicht/IMG_4711.jpg"), Status::ERKANNT)});
+    f.f_art->setCurrentIndex(1);
+    f._fortschritt(12, 15, QStringLiteral("Stapelscan_Buchhaltung_August.pdf · S. 12"));
+    f.fertig_text->setText(QStringLiteral(
+        "12 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.\n"
+        "2 ungeprüfte Belege blieben unverändert im Quellordner.\n\nZur Info: Aufbewahrungspflicht 7 Jahre "
+        "(§ 132 BAO) – Belege aus 2023 bis Ende 2030, 2024 bis Ende 2031, 2025 bis Ende 2032, 2026 bis Ende 2033."));
+    QApplication::processEvents();
+
+    for (const QSize groesse : {f.minimumSize(), QSize(1200, 780)}) {
+        f.resize(groesse);
+        ASSERT_EQ(f.size(), groesse) << "kein Text macht das Fenster größer";
+        for (QWidget* seite : {f.seite_start, f.seite_arbeit, f.seite_pruefen, f.seite_fertig}) {
+            f.seiten->setCurrentWidget(seite);
+            QApplication::processEvents();
+            EXPECT_EQ(testhilfen::abgeschnittene_texte(seite), QStringList())
+                << f.width() << "×" << f.height() << ", Seite " << f.seiten->currentIndex();
+        }
+        EXPECT_EQ(f.balken->width(), 480);
+    }
 }
 
 TEST(Start, QtSiehtDieArgumenteDesProgramms)

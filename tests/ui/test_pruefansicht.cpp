@@ -115,6 +115,13 @@ TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
     EXPECT_EQ(f.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
 }
 
+TEST_F(Pruefansicht, GefuellteFelderZeigenDenAnfangIhresTextes)
+{
+    zeige({testbeleg(pfad("foto.png"), Status::ERKANNT, QStringLiteral("Malerei und Anstrich Mayr & Co KG"))});
+    for (QLineEdit* feld : {f.f_datum, f.f_lieferant, f.f_netto, f.f_ust, f.f_brutto})
+        EXPECT_EQ(feld->cursorPosition(), 0) << feld->text().toStdString();
+}
+
 TEST_F(Pruefansicht, NavigationOhneUmlauf)
 {
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
