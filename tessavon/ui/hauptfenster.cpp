@@ -294,6 +294,9 @@ void Hauptfenster::_fortschritt(int fertig, int /*gesamt*/, const QString& name)
 
 void Hauptfenster::_verarbeitung_fertig(const QList<Beleg>& belege)
 {
+    // Zuerst zeigen: dabei bekommt die Seite ihre Geometrie, und die Vorschau wird auf die Breite
+    // des fertigen Bereichs skaliert, nicht auf die einer nie gezeigten Seite.
+    seiten->setCurrentWidget(seite_pruefen);
     this->belege = belege;
     _erkannter_lieferant.clear();
     for (int i = 0; i < this->belege.size(); ++i)
@@ -301,7 +304,6 @@ void Hauptfenster::_verarbeitung_fertig(const QList<Beleg>& belege)
     _fuelle_liste();
     aktuell = 0;
     _zeige_beleg(0);
-    seiten->setCurrentWidget(seite_pruefen);
 }
 
 void Hauptfenster::_verarbeitung_gescheitert(const QString& meldung)
