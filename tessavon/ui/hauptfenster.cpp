@@ -274,6 +274,8 @@ void Hauptfenster::starte_verarbeitung(const QList<core::lader::Belegseite>& sei
 {
     balken->setMaximum(int(seiten.size()));
     balken->setValue(0);
+    // Bis die erste Seite gemeldet wird, lädt die Texterkennung; der Name vom letzten Lauf gilt nicht mehr.
+    arbeit_datei->setText(QStringLiteral("Texterkennung wird vorbereitet …"));
     this->seiten->setCurrentWidget(seite_arbeit);
     const QString eigene_firma = einstellungen->value(QStringLiteral("eigene_firma"), QString()).toString();
     // The last run's thread has handed over already; wait() only makes sure it has returned.

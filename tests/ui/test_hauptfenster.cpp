@@ -89,11 +89,14 @@ TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
             s.append({QStringLiteral("/gibt/es/nicht/%1.pdf").arg(i), 0, false});
         return s;
     };
+    const QString VORBEREITET = QStringLiteral("Texterkennung wird vorbereitet …");
     Hauptfenster f;
     f.starte_verarbeitung(seiten(1));
     EXPECT_EQ(f.worker->eigene_firma, QString()) << "erster Start ohne Einstellung";
+    EXPECT_EQ(f.arbeit_datei->text(), VORBEREITET);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
     EXPECT_EQ(f.balken->value(), 1);
+    EXPECT_EQ(f.arbeit_datei->text(), QStringLiteral("0.pdf"));
 
     QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("eigene_firma", "Palvenor Bau");
     f.seiten->setCurrentWidget(f.seite_start);
@@ -101,6 +104,7 @@ TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
     EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));
     EXPECT_EQ(f.balken->maximum(), 2);
     EXPECT_EQ(f.balken->value(), 0);
+    EXPECT_EQ(f.arbeit_datei->text(), VORBEREITET) << "nicht der Name vom letzten Lauf";
     EXPECT_EQ(f.seiten->currentWidget(), f.seite_arbeit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
     EXPECT_EQ(f.belege.size(), 2) << "die Belege des ersten Laufs sind ersetzt";
