@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -36,6 +37,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace tessavon::ui::hauptfenster {
@@ -190,6 +192,21 @@ Hauptfenster::~Hauptfenster()
 {
     if (worker)
         worker->wait();
+}
+
+void Hauptfenster::closeEvent(QCloseEvent* ereignis)
+{
+    if (worker && worker->isRunning()) {
+        const auto antwort = QMessageBox::question(
+            this, APP, QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt."),
+            QMessageBox::Yes | QMessageBox::No);
+        if (antwort != QMessageBox::Yes)
+            return ereignis->ignore();
+        // Der Arbeiter liest nur, während eines Laufs wird nichts geschrieben: nicht auf ihn warten.
+        einstellungen->sync();
+        std::_Exit(0);
+    }
+    QMainWindow::closeEvent(ereignis);
 }
 
 void Hauptfenster::zeige_hilfe()

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -169,6 +170,11 @@ public:
     std::unique_ptr<Verarbeiter> worker;
     int vorschau_nr = 0;
     QString zielordner;
+
+protected:
+    // Während eines Laufs fragt das Schließen nach: Ja beendet den Prozess sofort, Nein lässt Fenster
+    // und Lauf weiterlaufen.
+    void closeEvent(QCloseEvent* ereignis) override;
 };
 
 }  // namespace tessavon::ui::hauptfenster
