@@ -203,6 +203,7 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis)
         if (antwort != QMessageBox::Yes)
             return ereignis->ignore();
         // Der Arbeiter liest nur, während eines Laufs wird nichts geschrieben: nicht auf ihn warten.
+        // Nur Einstellungen aus der Prüfung davor, die Qt noch nicht geschrieben hat, kommen noch auf die Platte.
         einstellungen->sync();
         std::_Exit(0);
     }
