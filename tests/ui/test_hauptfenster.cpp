@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,15 @@ TEST_F(Fenster, JederTextIstGanzAufJederSeite)
         }
         EXPECT_EQ(f.balken->width(), 480);
     }
+
+    // Das Formular an seiner Mindestbreite, im kleinsten Fenster: den Teiler ganz nach rechts gezogen.
+    f.resize(f.minimumSize());
+    f.seiten->setCurrentWidget(f.seite_pruefen);
+    auto* teiler = f.seite_pruefen->findChild<QSplitter*>();
+    teiler->setSizes({220, 10000, 0});
+    QApplication::processEvents();
+    ASSERT_EQ(teiler->widget(2)->width(), 280);
+    EXPECT_EQ(testhilfen::abgeschnittene_texte(f.seite_pruefen), QStringList());
 }
 
 TEST(Start, QtSiehtDieArgumenteDesProgramms)
