@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
     try {
-        tessavon::ui::hauptfenster::main();
+        tessavon::ui::hauptfenster::main(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Tessavon konnte nicht starten: %s\n", qUtf8Printable(tessavon::core::fehlertext(e)));
         return 1;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PAKETE=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-pdf-dev libqt6pdf6
+  qt6-base-dev qt6-pdf-dev libqt6pdf6 qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libqpdf-dev

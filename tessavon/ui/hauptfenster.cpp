@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +34,11 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace tessavon::ui::hauptfenster {
@@ -68,6 +72,13 @@ QPushButton* knopf(const QString& text, const QString& objektname = QString())
     if (!objektname.isEmpty())
         k->setObjectName(objektname);
     return k;
+}
+
+// Ein gefülltes Feld zeigt den Anfang seines Textes, auch wenn er länger ist als das Feld.
+void fuelle(QLineEdit* feld, const QString& text)
+{
+    feld->setText(text);
+    feld->setCursorPosition(0);
 }
 
 QLineEdit* betragsfeld()
@@ -159,6 +170,8 @@ Hauptfenster::Hauptfenster()
 {
     _aktualisiere_titel();
     resize(1200, 780);
+    // Kleiner nicht: darüber bleiben Fußzeile, Formular samt mehrzeiligem Hinweis und jede Seite ganz.
+    setMinimumSize(1000, 660);
     einstellungen = new QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"), this);
     alias_db = core::aliase::lade();
     belege.clear();
@@ -180,6 +193,22 @@ Hauptfenster::~Hauptfenster()
 {
     if (worker)
         worker->wait();
+}
+
+void Hauptfenster::closeEvent(QCloseEvent* ereignis)
+{
+    if (worker && worker->isRunning()) {
+        const auto antwort = QMessageBox::question(
+            this, APP, QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt."),
+            QMessageBox::Yes | QMessageBox::No);
+        if (antwort != QMessageBox::Yes)
+            return ereignis->ignore();
+        // Der Arbeiter liest nur, während eines Laufs wird nichts geschrieben: nicht auf ihn warten.
+        // Nur Einstellungen aus der Prüfung davor, die Qt noch nicht geschrieben hat, kommen noch auf die Platte.
+        einstellungen->sync();
+        std::_Exit(0);
+    }
+    QMainWindow::closeEvent(ereignis);
 }
 
 void Hauptfenster::zeige_hilfe()
@@ -254,7 +283,7 @@ QWidget* Hauptfenster::_baue_verarbeitung()
     lay->addWidget(arbeit_datei);
     lay->addSpacing(18);
     balken = new QProgressBar;
-    balken->setMaximumWidth(480);
+    balken->setFixedWidth(480);
     lay->addWidget(balken, 0, Qt::AlignHCenter);
     lay->addStretch();
     return seite;
@@ -264,6 +293,8 @@ void Hauptfenster::starte_verarbeitung(const QList<core::lader::Belegseite>& sei
 {
     balken->setMaximum(int(seiten.size()));
     balken->setValue(0);
+    // Bis die erste Seite gemeldet wird, lädt die Texterkennung; der Name vom letzten Lauf gilt nicht mehr.
+    arbeit_datei->setText(QStringLiteral("Texterkennung wird vorbereitet …"));
     this->seiten->setCurrentWidget(seite_arbeit);
     const QString eigene_firma = einstellungen->value(QStringLiteral("eigene_firma"), QString()).toString();
     // The last run's thread has handed over already; wait() only makes sure it has returned.
@@ -284,6 +315,9 @@ void Hauptfenster::_fortschritt(int fertig, int /*gesamt*/, const QString& name)
 
 void Hauptfenster::_verarbeitung_fertig(const QList<Beleg>& belege)
 {
+    // Zuerst zeigen: dabei bekommt die Seite ihre Geometrie, und die Vorschau wird auf die Breite
+    // des fertigen Bereichs skaliert, nicht auf die einer nie gezeigten Seite.
+    seiten->setCurrentWidget(seite_pruefen);
     this->belege = belege;
     _erkannter_lieferant.clear();
     for (int i = 0; i < this->belege.size(); ++i)
@@ -291,7 +325,6 @@ void Hauptfenster::_verarbeitung_fertig(const QList<Beleg>& belege)
     _fuelle_liste();
     aktuell = 0;
     _zeige_beleg(0);
-    seiten->setCurrentWidget(seite_pruefen);
 }
 
 void Hauptfenster::_verarbeitung_gescheitert(const QString& meldung)
@@ -338,15 +371,14 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     auto* blaetter = new QHBoxLayout(blaetter_leiste);
     blaetter->setContentsMargins(0, 6, 0, 0);
     blaetter->addStretch();
+    // Beide Pfeile in natürlicher Breite: bei 44 Pixeln ließe der Innenabstand des Stylesheets ihnen keinen Platz.
     seite_zurueck = knopf(QStringLiteral("◀"));
-    seite_zurueck->setFixedWidth(44);
     blaetter->addWidget(seite_zurueck);
     seite_info = new QLabel;
     seite_info->setObjectName(QStringLiteral("zaehler"));
     seite_info->setAlignment(Qt::AlignCenter);
     blaetter->addWidget(seite_info);
     seite_vor = knopf(QStringLiteral("▶"));
-    seite_vor->setFixedWidth(44);
     blaetter->addWidget(seite_vor);
     blaetter->addStretch();
     mitte_lay->addWidget(blaetter_leiste);
@@ -355,7 +387,11 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     auto* form_widget = new QWidget;
     form_widget->setMinimumWidth(280);
     auto* form_aussen = new QVBoxLayout(form_widget);
+    // Ohne Rand wie die Vorschau daneben, die Beschriftung über dem Feld: so passen jede Beschriftung
+    // und der längste Eintrag der Belegart ganz in die Mindestbreite.
+    form_aussen->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     f_art = new QComboBox;
     f_art->addItems(ART_NAMEN);
     form->addRow(QStringLiteral("Belegart"), f_art);
@@ -456,12 +492,12 @@ void Hauptfenster::_zeige_beleg(int index)
         const QSignalBlocker sperre(dateiliste);
         dateiliste->setCurrentRow(index);
     }
-    f_datum->setText(b.datum ? b.datum->toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    f_lieferant->setText(b.lieferant);
+    fuelle(f_datum, b.datum ? b.datum->toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    fuelle(f_lieferant, b.lieferant);
     f_art->setCurrentIndex(std::max(0, int(ART_WERTE.indexOf(b.art))));
-    f_netto->setText(_betrag_text(b.netto));
-    f_ust->setText(_betrag_text(b.ust));
-    f_brutto->setText(_betrag_text(b.brutto));
+    fuelle(f_netto, _betrag_text(b.netto));
+    fuelle(f_ust, _betrag_text(b.ust));
+    fuelle(f_brutto, _betrag_text(b.brutto));
 
     if (b.status == Status::FEHLER) {
         hinweis_label->setText(QStringLiteral("Datei nicht lesbar: ") + b.fehler);
@@ -748,6 +784,8 @@ QWidget* Hauptfenster::_baue_abschluss()
     lay->addWidget(fertig_titel);
     lay->addSpacing(8);
     fertig_text = zentriertes_label(QString(), QStringLiteral("untertitel"));
+    // Die Aufbewahrungszeile eines Archivs über viele Jahre bricht um, statt abgeschnitten zu werden.
+    fertig_text->setWordWrap(true);
     lay->addWidget(fertig_text);
     lay->addSpacing(20);
     auto* oeffnen = knopf(QStringLiteral("Zielordner öffnen"), QStringLiteral("primaer"));
@@ -767,13 +805,30 @@ QWidget* Hauptfenster::_baue_abschluss()
 
 // ---------------------------------------------------------------- program
 
-void main()
+QStringList _uebersetzungsordner()
 {
-    int argc = 0;
-    QApplication app(argc, nullptr);
+    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner)
+{
+    for (const QString& o : ordner)
+        if (uebersetzer.load(QStringLiteral("qtbase_de"), o))
+            return uebersetzer.filePath();
+    return {};
+}
+
+void main(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
     // Both need the program folder, so the application object comes first.
     core::aliase::DATEI();
     hilfe::BILDER();
+    // Ohne die Datei bleiben nur Qts eigene Knöpfe und Dialoge englisch.
+    QTranslator qt_deutsch;
+    if (!_lade_uebersetzung(qt_deutsch, _uebersetzungsordner()).isEmpty())
+        app.installTranslator(&qt_deutsch);
     app.setStyleSheet(stil::QSS);
     {
         Hauptfenster fenster;  // wartet beim Abbau auf den Worker

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,7 @@ class QPushButton;
 class QScrollArea;
 class QSettings;
 class QStackedWidget;
+class QTranslator;
 
 namespace tessavon::ui::hauptfenster {
 
@@ -49,7 +51,15 @@ inline const std::map<core::Status, QString> STATUS_SYMBOL = {
 };
 
 // Runs the whole program: application object, style sheet, main window, event loop.
-void main();
+// Bekommt die Argumente des Prozesses, wie Qt sie verlangt; das Programm selbst kennt keine Optionen.
+void main(int& argc, char** argv);
+
+// Wo Qts eigene deutsche Texte (Standardknöpfe, Dateidialog) gesucht werden: im Ordner
+// "translations" neben dem Programm, danach in Qts eigenem Übersetzungsordner.
+QStringList _uebersetzungsordner();
+// Lädt "qtbase_de.qm" aus dem ersten der Ordner, der sie hat; gibt den Pfad der geladenen Datei
+// zurück, "" wenn keiner sie hat (dann bleiben Qts Texte englisch, der Start geht weiter).
+QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner);
 
 // "87,40"; "" for no amount.
 QString _betrag_text(std::optional<double> wert);
@@ -160,6 +170,11 @@ public:
     std::unique_ptr<Verarbeiter> worker;
     int vorschau_nr = 0;
     QString zielordner;
+
+protected:
+    // Während eines Laufs fragt das Schließen nach: Ja beendet den Prozess sofort, Nein lässt Fenster
+    // und Lauf weiterlaufen.
+    void closeEvent(QCloseEvent* ereignis) override;
 };
 
 }  // namespace tessavon::ui::hauptfenster

@@ -40,6 +40,8 @@ QString baue_qss()
                 {u"background: white"_s, u"border: 1px solid "_s + LINIE, u"border-radius: 4px"_s,
                  u"padding: 7px 9px"_s})
         + regel(u"QLineEdit:focus, QComboBox:focus"_s, {u"border: 2px solid "_s + GRUEN})
+        + regel(u"QPushButton:disabled, QLineEdit:disabled, QComboBox:disabled"_s,
+                {u"background: "_s + LINIE, u"color: "_s + GRAU})
         + regel(u"QComboBox::drop-down"_s, {u"border: none"_s, u"width: 26px"_s})
         + regel(u"QListWidget"_s,
                 {u"background: white"_s, u"border: 1px solid "_s + LINIE, u"border-radius: 5px"_s,

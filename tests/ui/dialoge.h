@@ -90,6 +90,9 @@ public:
         });
     }
 
+    // Der nächste modale Dialog, welcher auch immer: `antwort` sieht ihn an und schließt ihn.
+    void eigene(Antwort antwort) { antworten.push_back(std::move(antwort)); }
+
     bool alle_beantwortet() const { return antworten.empty(); }
 
     QList<GeseheneBox> boxen;

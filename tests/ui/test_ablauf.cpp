@@ -20,10 +20,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using namespace tessavon::ui::hauptfenster;
 using tessavon::core::Beleg;
@@ -767,7 +771,7 @@ TEST_F(Lauf, GescheiterterStapelFuehrtZurStartseite)
     EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
 }
 
-TEST_F(Lauf, SchliessenWaehrendDesLaufsWartetAufDenArbeiter)
+TEST_F(Lauf, AbbauWaehrendDesLaufsWartetAufDenArbeiter)
 {
     for (int i = 0; i < 20; ++i)
         testhilfen::schreibe(quelle.filePath(QStringLiteral("b%1.pdf").arg(i)), testhilfen::pdf_mit_texten({RECHNUNG}));
@@ -775,6 +779,58 @@ TEST_F(Lauf, SchliessenWaehrendDesLaufsWartetAufDenArbeiter)
     fenster->starte_verarbeitung(tessavon::core::lader::finde_belege(quelle.path()));
     ASSERT_TRUE(fenster->worker);
     fenster.reset();  // waits for the worker, which reads the window's alias table to the end
+}
+
+const QString NOCH_IM_LAUF = QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt.");
+
+// Ein Lauf, dessen Arbeiter nach der ersten Seite wartet, bis `frei` ihn weiterlässt.
+void starte_wartenden_lauf(Hauptfenster& f, QSemaphore& frei)
+{
+    f.worker = std::make_unique<Verarbeiter>(
+        QList<tessavon::core::lader::Belegseite>{{QStringLiteral("/gibt/es/nicht/a.pdf"), 0, false}}, &f.alias_db);
+    QObject::connect(f.worker.get(), &Verarbeiter::fortschritt, f.worker.get(), [&frei] { frei.acquire(); },
+                     Qt::DirectConnection);
+    f.worker->start();
+}
+
+TEST_F(Lauf, SchliessenWaehrendDesLaufsFragtUndNeinLaesstIhnWeiterlaufen)
+{
+    QSemaphore frei;
+    starte_wartenden_lauf(f, frei);
+    dialoge.box(QMessageBox::No);
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(dialoge.boxen.size(), 1);
+    EXPECT_EQ(dialoge.boxen[0].text, NOCH_IM_LAUF);
+    EXPECT_EQ(dialoge.boxen[0].titel, QStringLiteral("Tessavon"));
+    EXPECT_EQ(dialoge.boxen[0].icon, QMessageBox::Question);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.worker->isRunning());
+
+    frei.release();
+    ASSERT_TRUE(f.worker->wait(30000));
+    EXPECT_TRUE(f.close()) << "ohne Lauf keine Frage";
+    EXPECT_EQ(dialoge.boxen.size(), 1);
+}
+
+using SchliessenDeathTest = Lauf;
+
+TEST_F(SchliessenDeathTest, JaBeendetDenProzessSofortMitCodeNull)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QSemaphore frei;
+            starte_wartenden_lauf(f, frei);
+            // Wartete das Schließen auf den Arbeiter, käme es nie zurück: dann endet der Prozess hier mit 3.
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+                std::_Exit(3);
+            }).detach();
+            dialoge.box(QMessageBox::Yes);
+            f.close();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)

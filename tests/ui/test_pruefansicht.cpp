@@ -6,6 +6,7 @@
 #include "hilfen/drucken.h"
 #include "tessavon/core/fehler.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,9 +16,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -115,6 +119,13 @@ TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
     EXPECT_EQ(f.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
 }
 
+TEST_F(Pruefansicht, GefuellteFelderZeigenDenAnfangIhresTextes)
+{
+    zeige({testbeleg(pfad("foto.png"), Status::ERKANNT, QStringLiteral("Malerei und Anstrich Mayr & Co KG"))});
+    for (QLineEdit* feld : {f.f_datum, f.f_lieferant, f.f_netto, f.f_ust, f.f_brutto})
+        EXPECT_EQ(feld->cursorPosition(), 0) << feld->text().toStdString();
+}
+
 TEST_F(Pruefansicht, NavigationOhneUmlauf)
 {
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
@@ -200,6 +211,22 @@ TEST_F(Pruefansicht, BelegartSchaltetBetraegeUndPartner)
     f._springe(1);
     EXPECT_EQ(f.f_art->currentIndex(), 0) << "unbekannte Art als Eingangsrechnung";
     EXPECT_EQ(f.l_partner->text(), QStringLiteral("Lieferant"));
+}
+
+TEST_F(Pruefansicht, ErsteVorschauPasstInDenBereich)
+{
+    // Ein hochformatiger Scan im ersten Lauf: die Prüfseite war noch nie zu sehen.
+    QImage scan(1240, 1754, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    ASSERT_TRUE(scan.save(pfad("scan.png")));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f._verarbeitung_fertig({testbeleg(pfad("scan.png"), Status::ERKANNT)});
+    QApplication::processEvents();
+    const int breite = f.bildlabel->pixmap().width();
+    EXPECT_GT(breite, 400);
+    EXPECT_LE(breite, f.bildbereich->viewport()->width());
+    EXPECT_FALSE(f.bildbereich->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(Pruefansicht, GeloeschteQuelleZeigtKeineVorschau)

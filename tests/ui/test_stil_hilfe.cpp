@@ -34,7 +34,7 @@ TEST(Stil, RegelnStehenInDerVorgegebenenReihenfolge)
         u"QLabel#zaehler"_s, u"QLabel#hinweis"_s, u"QLabel#fehler"_s, u"QPushButton"_s,
         u"QPushButton:hover"_s, u"QPushButton#primaer"_s, u"QPushButton#primaer:hover"_s,
         u"QPushButton#primaer:disabled"_s, u"QLineEdit, QComboBox"_s, u"QLineEdit:focus, QComboBox:focus"_s,
-        u"QComboBox::drop-down"_s, u"QListWidget"_s, u"QListWidget::item"_s, u"QListWidget::item:selected"_s,
+        u"QPushButton:disabled, QLineEdit:disabled, QComboBox:disabled"_s, u"QComboBox::drop-down"_s, u"QListWidget"_s, u"QListWidget::item"_s, u"QListWidget::item:selected"_s,
         u"QProgressBar"_s, u"QProgressBar::chunk"_s, u"QScrollArea"_s}));
 }
 
@@ -70,6 +70,39 @@ TEST(Stil, PrimaerknopfZeigtGesperrtLinieSonstGruen)
     EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(stil::GRUEN));
     knopf.setEnabled(false);
     EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(stil::LINIE));
+    qApp->setStyleSheet({});
+}
+
+// Hintergrund links innen und die dunkelste Farbe, also die der Schrift.
+std::pair<QColor, QColor> hintergrund_und_schrift(QWidget& w)
+{
+    const QImage bild = w.grab().toImage();
+    QColor dunkelste = Qt::white;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (bild.pixelColor(x, y).lightness() < dunkelste.lightness())
+                dunkelste = bild.pixelColor(x, y);
+    return {bild.pixelColor(6, bild.height() / 2), dunkelste};
+}
+
+TEST(Stil, GesperrteFelderUndKnoepfeSindGrauAufHellgrau)
+{
+    qApp->setStyleSheet(stil::QSS);
+    QLineEdit feld(u"87,40"_s);
+    feld.setAlignment(Qt::AlignRight);
+    feld.resize(200, 40);
+    QPushButton knopf(u"▶"_s);
+    knopf.resize(60, 40);
+    const struct {
+        QWidget* w;
+        QColor hintergrund;
+    } faelle[] = {{&feld, Qt::white}, {&knopf, QColor(stil::PAPIER_TIEF)}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.w->metaObject()->className());
+        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(fall.hintergrund, QColor(stil::TINTE)));
+        fall.w->setEnabled(false);
+        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(QColor(stil::LINIE), QColor(stil::GRAU)));
+    }
     qApp->setStyleSheet({});
 }
 
