@@ -158,7 +158,10 @@ Hauptfenster::Hauptfenster()
 {
     _aktualisiere_titel();
     resize(1200, 780);
-    einstellungen = new QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"), this);
+    // Der Speicher des Systems (unter Windows die Registry); Tests lenken ihn über das
+    // Standardformat in eine INI-Datei um.
+    einstellungen = new QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Palvenor"),
+                                  QStringLiteral("Tessavon"), this);
     alias_db = core::aliase::lade();
     belege.clear();
     aktuell = 0;

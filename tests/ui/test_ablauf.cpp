@@ -3,6 +3,7 @@
 
 #include "belege.h"
 #include "dialoge.h"
+#include "einstellungen.h"
 #include "hilfen/dateien.h"
 #include "hilfen/drucken.h"
 #include "hilfen/pdf.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,11 +37,6 @@ const QString WARNUNG_LIEFERANT = QStringLiteral("Bitte einen Lieferanten eingeb
 const QString WARNUNG_BETRAG = QStringLiteral("Beträge bitte als Zahl mit Komma eingeben, z. B. 87,40.");
 const QString WARNUNG_BRUTTO = QStringLiteral(
     "Ohne Brutto-Betrag kann der Beleg nicht benannt werden.\nIst es ein Lieferschein? Dann die Belegart umstellen.");
-
-QSettings einstellungen()
-{
-    return QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"));
-}
 
 Beleg beleg(const QString& name, Status status, const QString& lieferant = QStringLiteral("Hornbach"))
 {

@@ -2,11 +2,12 @@
 #include "tessavon/ui/hauptfenster.h"
 
 #include "dialoge.h"
+#include "einstellungen.h"
 #include "tessavon/app.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QProgressBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 
 class Fenster : public ::testing::Test {
 protected:
-    void SetUp() override { QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).clear(); }
+    void SetUp() override { einstellungen().clear(); }
 };
 
 TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
@@ -40,6 +41,10 @@ TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
     EXPECT_FALSE(f.worker);
     EXPECT_EQ(f.einstellungen->organizationName(), QStringLiteral("Palvenor"));
     EXPECT_EQ(f.einstellungen->applicationName(), QStringLiteral("Tessavon"));
+    // Eine INI-Datei im temporären Ordner der Tests, nie der Speicher des echten Programms.
+    EXPECT_EQ(f.einstellungen->format(), QSettings::IniFormat);
+    EXPECT_EQ(f.einstellungen->fileName(), einstellungen().fileName());
+    EXPECT_TRUE(f.einstellungen->fileName().startsWith(QDir::tempPath())) << f.einstellungen->fileName().toStdString();
 }
 
 TEST(Konstanten, StatussymboleUndBelegarten)
@@ -64,7 +69,7 @@ TEST_F(Fenster, HakenFuerLieferscheineKommtAusDenEinstellungen)
         Hauptfenster f;
         EXPECT_TRUE(f.ls_getrennt->isChecked()) << "ohne Einstellung angehakt";
     }
-    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("lieferscheine_getrennt", false);
+    einstellungen().setValue("lieferscheine_getrennt", false);
     Hauptfenster f;
     EXPECT_FALSE(f.ls_getrennt->isChecked());
 }
@@ -84,7 +89,7 @@ TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
     EXPECT_EQ(f.balken->value(), 1);
 
-    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("eigene_firma", "Palvenor Bau");
+    einstellungen().setValue("eigene_firma", "Palvenor Bau");
     f.seiten->setCurrentWidget(f.seite_start);
     f.starte_verarbeitung(seiten(2));
     EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));
