@@ -6,12 +6,13 @@ cd "$(dirname "$0")/.."
 
 PAKETE=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-pdf-dev libqt6pdf6
+  qt6-base-dev qt6-pdf-dev libqt6pdf6 qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libqpdf-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libzip-dev libpugixml-dev libpolyclipping-dev
+  zipcmp zipmerge ziptool  # Debians CMake-Paket von libzip bricht ohne seine Werkzeuge ab
   python3-openpyxl
   fonts-dejavu-core fonts-liberation2
   poppler-utils tesseract-ocr tesseract-ocr-deu
