@@ -14,10 +14,11 @@ else()
 endif()
 
 if(ONNXRUNTIME_ROOT)
-  set(_ort_koepfe "${ONNXRUNTIME_ROOT}/include")
-  set(_ort_bibliothek "${ONNXRUNTIME_ROOT}/lib/${_ort_name}")
+  file(TO_CMAKE_PATH "${ONNXRUNTIME_ROOT}" _ort_wurzel)  # C:\… aus einer Umgebungsvariablen
+  set(_ort_koepfe "${_ort_wurzel}/include")
+  set(_ort_bibliothek "${_ort_wurzel}/lib/${_ort_name}")
   # Der Windows-Build legt onnxruntime_providers_shared.dll daneben, die er bei Bedarf nachlädt.
-  file(GLOB _ort_weitere "${ONNXRUNTIME_ROOT}/lib/onnxruntime_providers_shared.dll")
+  file(GLOB _ort_weitere "${_ort_wurzel}/lib/onnxruntime_providers_shared.dll")
 elseif(WIN32)
   message(FATAL_ERROR "ONNXRUNTIME_ROOT auf ein ONNX-Runtime-Release setzen (onnxruntime-win-x64-<Version>.zip, entpackt)")
 else()
