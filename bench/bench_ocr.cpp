@@ -10,9 +10,9 @@
 #include "tessavon/core/text.h"
 
 #include "hilfen/belegbilder.h"
+#include "speicher.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -41,18 +41,6 @@ struct Zaehler {
             sekunden_a4 += s, ++seiten_a4;
     }
 };
-
-// Peak resident memory of this process in MB (Linux; 0 elsewhere).
-double spitzen_mb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& zeile : status.readAll().split('\n'))
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 bild::Bild als_bild(const QImage& q)
 {
@@ -127,7 +115,7 @@ int main(int argc, char** argv)
             seiten = a.toInt();
     }
     testhilfen::belegbild(0);  // starts the GUI application the drawing needs
-    const double vorher_mb = spitzen_mb();
+    const QString vorher = benchhilfen::speicher_text();
 
     QElapsedTimer uhr;
     uhr.start();
@@ -163,7 +151,7 @@ int main(int argc, char** argv)
     drucke("Engine", eigen);
     if (mit_tesseract)
         drucke("Tesseract", fremd);
-    std::printf("Engine erstellt in %.2f s; Spitzenspeicher %.0f MB (vor der Engine %.0f MB)\n", erstellen, spitzen_mb(),
-                vorher_mb);
+    std::printf("Engine erstellt in %.2f s; %s (vor der Engine %s)\n", erstellen,
+                qPrintable(benchhilfen::speicher_text()), qPrintable(vorher));
     return 0;
 }

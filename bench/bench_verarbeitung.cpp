@@ -5,10 +5,10 @@
 #include "tessavon/core/verarbeitung.h"
 #include "hilfen/bilder.h"
 #include "hilfen/pdf.h"
+#include "speicher.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -42,22 +42,6 @@ QStringList rechnung(int nummer)
            << QStringLiteral("Gesamtbetrag EUR %1").arg(betrag(netto + ust))
            << QStringLiteral("Zahlbar binnen 14 Tagen ohne Abzug");
     return zeilen;
-}
-
-// Resident and peak memory in MB from the kernel's view of this process (Linux only).
-QString speicher()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("n/a");
-    const QList<QByteArray> zeilen = f.readAll().split('\n');
-    const auto wert = [&](const QByteArray& feld) {
-        for (const QByteArray& zeile : zeilen)
-            if (zeile.startsWith(feld + ':'))  // "VmRSS:    123456 kB"
-                return QString::number(zeile.mid(feld.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024);
-        return QStringLiteral("?");
-    };
-    return QStringLiteral("RSS %1 MB, Spitze %2 MB").arg(wert("VmRSS"), wert("VmHWM"));
 }
 
 void textschicht(const QString& ordner)
@@ -103,7 +87,7 @@ void bilder(const QString& ordner)
         if (fertig == 1)
             erste = uhr.nsecsElapsed() / 1e9;
         if (fertig == 1 || fertig == 5 || fertig == 10 || fertig == SEITEN)
-            std::printf("  nach %2d Seiten: %.1f s, %s\n", fertig, uhr.nsecsElapsed() / 1e9, qPrintable(speicher()));
+            std::printf("  nach %2d Seiten: %.1f s, %s\n", fertig, uhr.nsecsElapsed() / 1e9, qPrintable(benchhilfen::speicher_text()));
     });
     const double gesamt = uhr.nsecsElapsed() / 1e9;
     std::printf("OCR: %d Bilder in %.1f s; erste Seite (mit Anlauf der Engine) %.2f s, danach %.2f s je Seite\n",
@@ -119,6 +103,6 @@ int main()
     QTemporaryDir bild_ordner;
     textschicht(pdf_ordner.path());
     bilder(bild_ordner.path());
-    std::printf("Ende: %s\n", qPrintable(speicher()));
+    std::printf("Ende: %s\n", qPrintable(benchhilfen::speicher_text()));
     return 0;
 }

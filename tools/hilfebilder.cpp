@@ -140,7 +140,8 @@ int main(int argc, char** argv)
     QTemporaryDir arbeit;
     qputenv("APPDATA", QDir(arbeit.path()).filePath(u"appdata"_s).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(arbeit.path()).filePath(u"config"_s).toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(arbeit.path()).filePath(u"config"_s));
+    QSettings::setDefaultFormat(QSettings::IniFormat);  // auch unter Windows eine Datei, nicht die Registry
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(arbeit.path()).filePath(u"config"_s));
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);

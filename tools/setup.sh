@@ -12,6 +12,7 @@ PAKETE=(
   libqpdf-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libzip-dev libpugixml-dev libpolyclipping-dev
+  zipcmp zipmerge ziptool  # Debians CMake-Paket von libzip bricht ohne seine Werkzeuge ab
   python3-openpyxl
   fonts-dejavu-core fonts-liberation2
   poppler-utils tesseract-ocr tesseract-ocr-deu

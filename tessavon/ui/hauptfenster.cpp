@@ -172,7 +172,10 @@ Hauptfenster::Hauptfenster()
     resize(1200, 780);
     // Kleiner nicht: darüber bleiben Fußzeile, Formular samt mehrzeiligem Hinweis und jede Seite ganz.
     setMinimumSize(1000, 660);
-    einstellungen = new QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"), this);
+    // Der Speicher des Systems (unter Windows die Registry); Tests lenken ihn über das
+    // Standardformat in eine INI-Datei um.
+    einstellungen = new QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Palvenor"),
+                                  QStringLiteral("Tessavon"), this);
     alias_db = core::aliase::lade();
     belege.clear();
     aktuell = 0;

@@ -10,15 +10,15 @@ namespace testhilfen {
 QJsonValue python_json(const QString& skript, const QStringList& argumente)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), skript} + argumente);
+    python.start(QString::fromUtf8(TESSAVON_PYTHON), QStringList{QStringLiteral("-c"), skript} + argumente);
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        ADD_FAILURE() << "python3: " << python.readAllStandardError().toStdString();
+        ADD_FAILURE() << TESSAVON_PYTHON << ": " << python.readAllStandardError().toStdString();
         return {};
     }
     QJsonParseError fehler;
     const QJsonDocument dokument = QJsonDocument::fromJson("[" + python.readAllStandardOutput() + "]", &fehler);
     if (fehler.error != QJsonParseError::NoError) {
-        ADD_FAILURE() << "python3 gab kein JSON aus: " << fehler.errorString().toStdString();
+        ADD_FAILURE() << TESSAVON_PYTHON << " gab kein JSON aus: " << fehler.errorString().toStdString();
         return {};
     }
     return dokument.array().at(0);

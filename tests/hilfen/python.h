@@ -1,5 +1,5 @@
 #pragma once
-// Independent checks of written workbooks with Debian's Python and openpyxl.
+// Independent checks of written workbooks with Python and openpyxl.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,7 +8,7 @@
 
 namespace testhilfen {
 
-// Runs `skript` with /usr/bin/python3 (the one that sees python3-openpyxl), `argumente` in
+// Runs `skript` with the Python that CMake found with openpyxl (TESSAVON_PYTHON), `argumente` in
 // sys.argv[1:], and returns what it prints as JSON; fails the test when the script fails.
 QJsonValue python_json(const QString& skript, const QStringList& argumente = {});
 

@@ -1,5 +1,6 @@
 // Window tests: one QApplication for the whole run, on the offscreen platform, with the
-// settings, the alias file and the home folder in a temporary folder of their own.
+// settings, the alias file and the home folder in a temporary folder of their own. Die
+// Einstellungen sind auf jedem System eine INI-Datei, unter Windows sonst die Registry.
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -18,7 +19,8 @@ int main(int argc, char** argv)
         QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name, QFile::encodeName(ordner));
     }
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, eigenes.filePath(QStringLiteral("einstellungen")));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, eigenes.filePath(QStringLiteral("einstellungen")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 
 #include "belege.h"
 #include "dialoge.h"
+#include "einstellungen.h"
 #include "hilfen/dateien.h"
 #include "hilfen/drucken.h"
 #include "hilfen/pdf.h"
@@ -21,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,11 +41,6 @@ const QString WARNUNG_LIEFERANT = QStringLiteral("Bitte einen Lieferanten eingeb
 const QString WARNUNG_BETRAG = QStringLiteral("Beträge bitte als Zahl mit Komma eingeben, z. B. 87,40.");
 const QString WARNUNG_BRUTTO = QStringLiteral(
     "Ohne Brutto-Betrag kann der Beleg nicht benannt werden.\nIst es ein Lieferschein? Dann die Belegart umstellen.");
-
-QSettings einstellungen()
-{
-    return QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon"));
-}
 
 Beleg beleg(const QString& name, Status status, const QString& lieferant = QStringLiteral("Hornbach"))
 {

@@ -3,6 +3,7 @@
 
 #include "belege.h"
 #include "dialoge.h"
+#include "einstellungen.h"
 #include "ganz.h"
 #include "hilfen/drucken.h"
 #include "tessavon/app.h"
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -30,7 +30,7 @@ namespace {
 
 class Fenster : public ::testing::Test {
 protected:
-    void SetUp() override { QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).clear(); }
+    void SetUp() override { einstellungen().clear(); }
 };
 
 TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
@@ -52,6 +52,10 @@ TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
     EXPECT_FALSE(f.worker);
     EXPECT_EQ(f.einstellungen->organizationName(), QStringLiteral("Palvenor"));
     EXPECT_EQ(f.einstellungen->applicationName(), QStringLiteral("Tessavon"));
+    // Eine INI-Datei im temporären Ordner der Tests, nie der Speicher des echten Programms.
+    EXPECT_EQ(f.einstellungen->format(), QSettings::IniFormat);
+    EXPECT_EQ(f.einstellungen->fileName(), einstellungen().fileName());
+    EXPECT_TRUE(f.einstellungen->fileName().startsWith(QDir::tempPath())) << f.einstellungen->fileName().toStdString();
 }
 
 TEST(Konstanten, StatussymboleUndBelegarten)
@@ -76,7 +80,7 @@ TEST_F(Fenster, HakenFuerLieferscheineKommtAusDenEinstellungen)
         Hauptfenster f;
         EXPECT_TRUE(f.ls_getrennt->isChecked()) << "ohne Einstellung angehakt";
     }
-    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("lieferscheine_getrennt", false);
+    einstellungen().setValue("lieferscheine_getrennt", false);
     Hauptfenster f;
     EXPECT_FALSE(f.ls_getrennt->isChecked());
 }
@@ -99,7 +103,7 @@ TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
     EXPECT_EQ(f.balken->value(), 1);
     EXPECT_EQ(f.arbeit_datei->text(), QStringLiteral("0.pdf"));
 
-    QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).setValue("eigene_firma", "Palvenor Bau");
+    einstellungen().setValue("eigene_firma", "Palvenor Bau");
     f.seiten->setCurrentWidget(f.seite_start);
     f.starte_verarbeitung(seiten(2));
     EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));

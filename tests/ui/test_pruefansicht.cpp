@@ -2,6 +2,7 @@
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
+#include "einstellungen.h"
 
 #include "hilfen/drucken.h"
 #include "tessavon/core/fehler.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,7 +44,7 @@ class Pruefansicht : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings(QStringLiteral("Palvenor"), QStringLiteral("Tessavon")).clear();
+        einstellungen().clear();
         ASSERT_TRUE(ordner.isValid());
         QImage bild(150, 100, QImage::Format_RGB32);
         bild.fill(Qt::darkGreen);
