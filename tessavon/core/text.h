@@ -21,6 +21,28 @@ bool ist_leerraum(char32_t c);
 // Removes white space at both ends, nothing else.
 QString trimme(const QString& s);
 
+// Schritt um einen Code Point: ein Surrogatpaar ist einer, ein einzelnes Surrogat bleibt einer
+// für sich, mit seinem eigenen Wert (nicht U+FFFD wie bei toUcs4).
+// Der Code Point ab Stelle i; i rückt dahinter.
+inline char32_t naechster_codepunkt(QStringView s, qsizetype& i)
+{
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[i++]);
+    return c.unicode();
+}
+// Der Code Point vor Stelle i; i rückt an seinen Anfang.
+inline char32_t voriger_codepunkt(QStringView s, qsizetype& i)
+{
+    const QChar c = s[--i];
+    if (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())
+        return QChar::surrogateToUcs4(s[--i], c);
+    return c.unicode();
+}
+
+// Jedes einzelne Surrogat durch `ersatz` ersetzt (leer: entfernt); Paare bleiben.
+QString ersetze_einzelne_surrogate(const QString& s, QStringView ersatz);
+
 // Length and cut in code points (a character outside the BMP counts once).
 qsizetype laenge(const QString& s);
 QString anfang(const QString& s, qsizetype n);
