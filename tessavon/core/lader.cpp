@@ -88,23 +88,6 @@ bild::Bild seite_als_bild(const QString& pfad, int seite)
     return bild::aus_seitenbild(bild);  // Qt PDF leaves blank parts transparent
 }
 
-// PDFium hands out UTF-16 units; one that is half of a pair without its partner is dropped.
-QString ohne_halbe_paare(const QString& roh)
-{
-    QString aus;
-    aus.reserve(roh.size());
-    for (qsizetype i = 0; i < roh.size(); ++i) {
-        const QChar c = roh[i];
-        if (c.isHighSurrogate() && i + 1 < roh.size() && roh[i + 1].isLowSurrogate()) {
-            aus += c;
-            aus += roh[++i];
-        } else if (!c.isSurrogate()) {
-            aus += c;
-        }
-    }
-    return aus;
-}
-
 }  // namespace
 
 QString endung(const QString& pfad)
@@ -160,7 +143,8 @@ QString lese_pdf_text(const QString& pfad, int seite)
     QPdfDocument dok;
     oeffne_pdf(dok, pfad);
     pdfdatei::pruefe_seite(seite, dok.pageCount(), pfad);
-    return ohne_halbe_paare(dok.getAllText(seite).text());
+    // PDFium gibt UTF-16-Einheiten aus; eine Hälfte eines Paares ohne ihr Gegenstück fällt weg.
+    return text::ersetze_einzelne_surrogate(dok.getAllText(seite).text(), {});
 }
 
 }  // namespace tessavon::core::lader

@@ -77,14 +77,7 @@ struct Belegtext {
 // rest of such a text as it would otherwise.
 QString ohne_einzelne_surrogate(const QString& text)
 {
-    QString ergebnis = text;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            ergebnis[i] = QChar::ReplacementCharacter;
-    }
-    return ergebnis;
+    return text::ersetze_einzelne_surrogate(text, u"\uFFFD");
 }
 
 Belegtext zerlege(const QString& roh)
