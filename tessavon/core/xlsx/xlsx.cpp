@@ -2,6 +2,7 @@
 
 #include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
+#include "tessavon/core/text.h"
 #include "tessavon/core/xlsx/archiv.h"
 
 #include <QDir>
@@ -571,6 +572,13 @@ bool ist_hex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// "_xHHHH_" ab Stelle i: so liest Excel ein maskiertes Zeichen.
+bool liest_sich_als_maske(const QString& text, qsizetype i)
+{
+    return i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
+        && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_';
+}
+
 bool ist_blattname_erlaubt(const QString& titel)
 {
     static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
@@ -592,20 +600,15 @@ QString _maskiere(const QString& text)
 {
     QString ergebnis;
     ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool paar = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (paar) {
-            ergebnis += c;
-            ergebnis += text[++i];
-        } else if (!ist_erlaubt(c.unicode()) || c == u'\r') {
-            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
-        } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
-                   && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_') {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype stelle = i;
+        const char32_t c = text::naechster_codepunkt(text, i);
+        if (!ist_erlaubt(c) || c == u'\r')
+            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
+        else if (c == u'_' && liest_sich_als_maske(text, stelle))
             ergebnis += QStringLiteral("_x005F_");
-        } else {
-            ergebnis += c;
-        }
+        else
+            ergebnis += QStringView(text).sliced(stelle, i - stelle);
     }
     return ergebnis;
 }
