@@ -14,8 +14,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
-
 // The learned names of a parsed file; members and elements of the wrong kind are skipped
 // so that one damaged entry does not cost every other learned name.
 Aliastabelle als_tabelle(const Json& wurzel)
@@ -35,14 +33,6 @@ Aliastabelle als_tabelle(const Json& wurzel)
     return tabelle;
 }
 
-// Some editors put a byte-order mark in front.
-QByteArray ohne_bom(QByteArray inhalt)
-{
-    if (inhalt.startsWith(BOM))
-        inhalt.remove(0, BOM.size());
-    return inhalt;
-}
-
 // The parsed file, a discarded value when it is no JSON.
 Json gelesen(const QByteArray& inhalt)
 {
@@ -58,7 +48,7 @@ bool haelt_unlesbares(const QString& pfad)
         return false;
     QByteArray inhalt;
     try {
-        inhalt = ohne_bom(datei::lies_ganz(pfad));
+        inhalt = datei::ohne_bom(datei::lies_ganz(pfad));
     } catch (const DateiFehler&) {
         return false;
     }
@@ -103,7 +93,8 @@ Aliastabelle lade()
     } catch (const DateiFehler&) {
         return {};
     }
-    return als_tabelle(gelesen(ohne_bom(inhalt)));
+    // Manche Editoren stellen eine BOM voran.
+    return als_tabelle(gelesen(datei::ohne_bom(inhalt)));
 }
 
 void speichere(const Aliastabelle& aliase)

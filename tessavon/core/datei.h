@@ -8,6 +8,11 @@
 
 namespace tessavon::core::datei {
 
+// Die Byte-Order-Mark von UTF-8, die manche Programme einer Textdatei voranstellen.
+inline const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+// `inhalt` ohne eine BOM am Anfang.
+QByteArray ohne_bom(QByteArray inhalt);
+
 // Throws DateiFehler when the file is missing or cannot be read.
 QByteArray lies_ganz(const QString& pfad);
 

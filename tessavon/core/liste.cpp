@@ -34,7 +34,7 @@ QString ART_TEXT(const QString& art)
 
 namespace {
 
-const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+using datei::BOM;
 
 // Columns C to E hold the amounts; widths of A, B and F in character units.
 constexpr int ERSTE_BETRAGSSPALTE = 3;
@@ -280,8 +280,7 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     // After a read error only the complete lines read so far count.
     if (datei.error() != QFileDevice::NoError)
         daten.truncate(daten.lastIndexOf('\n') + 1);
-    if (daten.startsWith(BOM))
-        daten.remove(0, BOM.size());
+    daten = datei::ohne_bom(std::move(daten));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
     // UTF-8 angehängt an eine Datei in anderer Kodierung verdürbe beide; UTF-16 ohne BOM ist
