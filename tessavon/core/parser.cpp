@@ -1,4 +1,7 @@
+// Einstieg des Parsers und Belegart; die gemeinsame Zerlegung des Textes.
+
 #include "tessavon/core/parser.h"
+#include "tessavon/core/parser_intern.h"
 
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/text.h"
@@ -15,22 +18,17 @@ namespace tessavon::core::parser {
 
 namespace {
 
-// Net plus tax may miss gross by a cent of rounding.
-constexpr double TOLERANZ = 0.011;
-constexpr int DATUM_FENSTER_TAGE = 2920;
-constexpr int NACHBAR_REICHWEITE = 3;
-constexpr int KOPF_ZEILEN = 8;
-constexpr int MIN_NAME = 3;
-constexpr int MAX_NAME = 40;
-
 const QString KEIN_DATUM = QStringLiteral("Kein Datum gefunden");
 const QString KEIN_LIEFERANT = QStringLiteral("Kein Lieferant erkannt");
-const QString BRUTTO_GERATEN = QStringLiteral("Brutto ohne Schlüsselwort übernommen (größter Betrag) – bitte prüfen");
-const QString SUMME_FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen");
-const QString KEIN_BETRAG_GEFUNDEN = QStringLiteral("Kein Betrag gefunden");
 
-// The keyword tables a line is tested against, one bit each.
-enum Stichworttabelle : unsigned { DATUM = 1, OHNE_BETRAG = 2, BRUTTO = 4, NETTO = 8, UST = 16 };
+bool nennt_lieferschein(const QString& klein)
+{
+    return klein.contains(QStringLiteral("lieferschein"));
+}
+
+}  // namespace
+
+namespace intern {
 
 // The tables with an entry contained in the lower-case line. Keywords are grouped by their
 // first character (folded to 7 bits, a collision only costs one comparison), so one pass
@@ -63,18 +61,6 @@ unsigned stichwort_tabellen(QStringView zeile_klein)
     return gefunden;
 }
 
-// Ein Belegtext in Zeilen, wie geschrieben und klein geschrieben. Jede Suche liest diese Zeilen;
-// einmal klein zu schreiben statt in jeder Suche spart viel Zeit. Die kleinen Zeilen entstehen
-// Zeile für Zeile, so gehört zu jeder Zeile genau eine, was immer ein Text enthält.
-struct Belegtext {
-    QStringList zeilen;
-    QString klein;
-    QStringList zeilen_klein;
-};
-
-// The pattern engine refuses a text holding a lone surrogate and then finds nothing in it at all.
-// U+FFFD falls in the same classes (no letter, digit or white space), so every search reads the
-// rest of such a text as it would otherwise.
 QString ohne_einzelne_surrogate(const QString& text)
 {
     return text::ersetze_einzelne_surrogate(text, u"\uFFFD");
@@ -90,6 +76,54 @@ Belegtext zerlege(const QString& roh)
     return t;
 }
 
+}  // namespace intern
+
+const QRegularExpression& FOLGESEITE_MUSTER()
+{
+    static const QRegularExpression re = text::muster(QStringLiteral("seite:?\\s*([2-9]|\\d{2,})\\s*(?:von|/)\\s*\\d"), true);
+    return re;
+}
+
+bool ist_folgeseite(const QString& text)
+{
+    return FOLGESEITE_MUSTER().match(intern::ohne_einzelne_surrogate(text)).hasMatch();
+}
+
+bool ist_lieferschein(const QString& text)
+{
+    return nennt_lieferschein(text::klein(text));
+}
+
+Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* aliase)
+{
+    const intern::Belegtext t = intern::zerlege(text);
+    Parserergebnis ergebnis{QStringLiteral("rechnung"), intern::datum_in(t, QDate::currentDate()),
+                            intern::lieferant_in(t, aliase), {}, {}, {}, {}};
+    if (!ergebnis.datum)
+        ergebnis.hinweise.append(KEIN_DATUM);
+    if (ergebnis.lieferant.isEmpty())
+        ergebnis.hinweise.append(KEIN_LIEFERANT);
+
+    const Betraege betraege = intern::betraege_in(t);
+    const bool unsicher = std::any_of(betraege.hinweise.begin(), betraege.hinweise.end(), [](const QString& h) {
+        return h.contains(QStringLiteral("prüfen")) || h.contains(QStringLiteral("gefunden"));
+    });
+    // A delivery note carries no amounts; an invoice quoting its delivery note keeps clean ones.
+    if (nennt_lieferschein(t.klein) && (!betraege.brutto || unsicher)) {
+        ergebnis.art = QStringLiteral("lieferschein");
+        return ergebnis;
+    }
+    ergebnis.netto = betraege.netto;
+    ergebnis.ust = betraege.ust;
+    ergebnis.brutto = betraege.brutto;
+    ergebnis.hinweise.append(betraege.hinweise);
+    return ergebnis;
+}
+
+namespace {
+
+constexpr int DATUM_FENSTER_TAGE = 2920;
+
 // False only when the line holds no decimal digit; a surrogate may be half of one.
 bool kann_ziffer_haben(QStringView zeile)
 {
@@ -101,130 +135,7 @@ long long zahl(const QRegularExpressionMatch& treffer, int gruppe)
     return text::ziffernwert(treffer.capturedView(gruppe));
 }
 
-const QString BETRAG_QUELLE = QStringLiteral(
-    "(?:€\\s*)?(\\d{1,3}(?:[. ]\\d{3})+,\\d{2}|\\d+,\\d{2})(?!\\d)(?!\\s*%)(?:\\s*(?:€|EUR))?");
-
-// Exactly the whole of a trimmed line is one amount.
-const QRegularExpression& BETRAG_ALLEIN()
-{
-    static const QRegularExpression re = text::muster(QRegularExpression::anchoredPattern(BETRAG_QUELLE));
-    return re;
-}
-
-// One entry per amount kind, in the order brutto, netto, ust.
-struct Betragsart {
-    Stichworttabelle schluessel;
-    QList<Betragskandidat> Betragskandidaten::*liste;
-    bool kleinster;  // a tax line also lists the rate or the net amount, the tax is the smaller one
-};
-
-const Betragsart BETRAGSARTEN[] = {
-    {BRUTTO, &Betragskandidaten::brutto, false},
-    {NETTO, &Betragskandidaten::netto, false},
-    {UST, &Betragskandidaten::ust, true},
-};
-
-QString bekannter_name_muster(const QString& namen)
-{
-    return QStringLiteral("(?<![a-z0-9])") + namen + QStringLiteral("(?![a-z0-9])");
-}
-
-// Known supplier names folded, with ASCII-only word edges: OCR text is folded the same way.
-const QList<QRegularExpression>& BEKANNTE_MUSTER()
-{
-    static const QList<QRegularExpression> muster = [] {
-        QList<QRegularExpression> liste;
-        for (const QString& name : BEKANNTE_LIEFERANTEN)
-            liste.append(text::muster(bekannter_name_muster(QRegularExpression::escape(_normalisiere(name)))));
-        return liste;
-    }();
-    return muster;
-}
-
-// All known names in one pattern: most receipts name none of them, and then one search over
-// the text replaces one per name.
-const QRegularExpression& EIN_BEKANNTER()
-{
-    static const QRegularExpression re = [] {
-        QStringList namen;
-        for (const QString& name : BEKANNTE_LIEFERANTEN)
-            namen.append(QRegularExpression::escape(_normalisiere(name)));
-        return text::muster(bekannter_name_muster(QStringLiteral("(?:") + namen.join(u'|') + u')'));
-    }();
-    return re;
-}
-
-// The folding table in one pass over a lower-case text: ä, ö, ü and ß first, then an "e" after
-// a, o or u is dropped. This equals the seven replacements in turn, since dropping such an "e"
-// never forms nor breaks another of the pairs "ae", "oe", "ue".
-QString falte(const QString& klein)
-{
-    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
-    QChar* aus = ergebnis.data();
-    for (qsizetype i = 0; i < klein.size(); ++i) {
-        char16_t c = klein[i].unicode();
-        switch (c) {
-        case u'ä': c = u'a'; break;
-        case u'ö': c = u'o'; break;
-        case u'ü': c = u'u'; break;
-        case u'ß': *aus++ = u's'; c = u's'; break;
-        default: break;
-        }
-        *aus++ = c;
-        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
-            ++i;
-    }
-    ergebnis.truncate(aus - ergebnis.constData());
-    return ergebnis;
-}
-
-bool nennt_lieferschein(const QString& klein)
-{
-    return klein.contains(QStringLiteral("lieferschein"));
-}
-
-std::optional<QString> aus_aliasen(const QString& text_klein, const aliase::Aliastabelle& aliase)
-{
-    for (const auto& [name, varianten] : aliase) {
-        if (text_klein.contains(text::klein(name)))
-            return name;
-        for (const QString& variante : varianten)
-            if (text_klein.contains(text::klein(variante)))
-                return name;
-    }
-    return std::nullopt;
-}
-
-QString aus_bekannten(const QString& text_norm)
-{
-    if (!EIN_BEKANNTER().match(text_norm).hasMatch())
-        return QString();
-    const QList<QRegularExpression>& muster = BEKANNTE_MUSTER();
-    for (qsizetype i = 0; i < muster.size(); ++i)
-        if (muster[i].match(text_norm).hasMatch())
-            return BEKANNTE_LIEFERANTEN[i];
-    return QString();
-}
-
-QString aus_kopfzeilen(const QStringList& zeilen)
-{
-    QStringList brauchbar;
-    for (const QString& zeile : zeilen.mid(0, KOPF_ZEILEN)) {
-        const QString z = text::trimme(zeile);
-        if (text::laenge(z) >= MIN_NAME && !UNBRAUCHBARE_ZEILE().match(z).hasMatch())
-            brauchbar.append(z);
-    }
-    if (brauchbar.isEmpty())
-        return QString();
-    const auto mit_form = std::find_if(brauchbar.begin(), brauchbar.end(),
-                                       [](const QString& z) { return FIRMENFORM().match(z).hasMatch(); });
-    const QString& kandidat = mit_form != brauchbar.end() ? *mit_form : brauchbar.first();
-    return text::trimme(text::anfang(kandidat, MAX_NAME));
-}
-
 }  // namespace
-
-// --- Datum ---
 
 const QRegularExpression& DATUM_MUSTER()
 {
@@ -250,9 +161,7 @@ std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr)
     return QDate(j, m, t);
 }
 
-namespace {
-
-std::optional<QDate> datum_in(const Belegtext& t, QDate bis)
+std::optional<QDate> intern::datum_in(const Belegtext& t, QDate bis)
 {
     const QDate fruehestens = bis.addDays(-DATUM_FENSTER_TAGE);
     // Highest weight wins, then the latest date; the order found does not matter.
@@ -290,14 +199,46 @@ std::optional<QDate> datum_in(const Belegtext& t, QDate bis)
     return bester->second;
 }
 
-}  // namespace
-
 std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute)
 {
-    return datum_in(zerlege(text), heute.value_or(QDate::currentDate()));
+    return intern::datum_in(intern::zerlege(text), heute.value_or(QDate::currentDate()));
 }
 
-// --- Beträge ---
+namespace {
+
+// Net plus tax may miss gross by a cent of rounding.
+constexpr double TOLERANZ = 0.011;
+
+constexpr int NACHBAR_REICHWEITE = 3;
+
+const QString BRUTTO_GERATEN = QStringLiteral("Brutto ohne Schlüsselwort übernommen (größter Betrag) – bitte prüfen");
+const QString SUMME_FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen");
+const QString KEIN_BETRAG_GEFUNDEN = QStringLiteral("Kein Betrag gefunden");
+
+const QString BETRAG_QUELLE = QStringLiteral(
+    "(?:€\\s*)?(\\d{1,3}(?:[. ]\\d{3})+,\\d{2}|\\d+,\\d{2})(?!\\d)(?!\\s*%)(?:\\s*(?:€|EUR))?");
+
+// Exactly the whole of a trimmed line is one amount.
+const QRegularExpression& BETRAG_ALLEIN()
+{
+    static const QRegularExpression re = text::muster(QRegularExpression::anchoredPattern(BETRAG_QUELLE));
+    return re;
+}
+
+// One entry per amount kind, in the order brutto, netto, ust.
+struct Betragsart {
+    intern::Stichworttabelle schluessel;
+    QList<Betragskandidat> Betragskandidaten::*liste;
+    bool kleinster;  // a tax line also lists the rate or the net amount, the tax is the smaller one
+};
+
+const Betragsart BETRAGSARTEN[] = {
+    {intern::BRUTTO, &Betragskandidaten::brutto, false},
+    {intern::NETTO, &Betragskandidaten::netto, false},
+    {intern::UST, &Betragskandidaten::ust, true},
+};
+
+}  // namespace
 
 const QRegularExpression& BETRAG_MUSTER()
 {
@@ -350,9 +291,7 @@ std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kan
     return std::nullopt;
 }
 
-namespace {
-
-Betraege betraege_in(const Belegtext& t)
+Betraege intern::betraege_in(const Belegtext& t)
 {
     const QStringList& zeilen = t.zeilen;
     Betragskandidaten kandidaten;
@@ -440,14 +379,111 @@ Betraege betraege_in(const Belegtext& t)
     return ergebnis;
 }
 
-}  // namespace
-
 Betraege finde_betraege(const QString& text)
 {
-    return betraege_in(zerlege(text));
+    return intern::betraege_in(intern::zerlege(text));
 }
 
-// --- Lieferant ---
+namespace {
+
+constexpr int KOPF_ZEILEN = 8;
+constexpr int MIN_NAME = 3;
+constexpr int MAX_NAME = 40;
+
+QString bekannter_name_muster(const QString& namen)
+{
+    return QStringLiteral("(?<![a-z0-9])") + namen + QStringLiteral("(?![a-z0-9])");
+}
+
+// Known supplier names folded, with ASCII-only word edges: OCR text is folded the same way.
+const QList<QRegularExpression>& BEKANNTE_MUSTER()
+{
+    static const QList<QRegularExpression> muster = [] {
+        QList<QRegularExpression> liste;
+        for (const QString& name : BEKANNTE_LIEFERANTEN)
+            liste.append(text::muster(bekannter_name_muster(QRegularExpression::escape(_normalisiere(name)))));
+        return liste;
+    }();
+    return muster;
+}
+
+// All known names in one pattern: most receipts name none of them, and then one search over
+// the text replaces one per name.
+const QRegularExpression& EIN_BEKANNTER()
+{
+    static const QRegularExpression re = [] {
+        QStringList namen;
+        for (const QString& name : BEKANNTE_LIEFERANTEN)
+            namen.append(QRegularExpression::escape(_normalisiere(name)));
+        return text::muster(bekannter_name_muster(QStringLiteral("(?:") + namen.join(u'|') + u')'));
+    }();
+    return re;
+}
+
+// The folding table in one pass over a lower-case text: ä, ö, ü and ß first, then an "e" after
+// a, o or u is dropped. This equals the seven replacements in turn, since dropping such an "e"
+// never forms nor breaks another of the pairs "ae", "oe", "ue".
+QString falte(const QString& klein)
+{
+    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
+    QChar* aus = ergebnis.data();
+    for (qsizetype i = 0; i < klein.size(); ++i) {
+        char16_t c = klein[i].unicode();
+        switch (c) {
+        case u'ä': c = u'a'; break;
+        case u'ö': c = u'o'; break;
+        case u'ü': c = u'u'; break;
+        case u'ß': *aus++ = u's'; c = u's'; break;
+        default: break;
+        }
+        *aus++ = c;
+        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
+            ++i;
+    }
+    ergebnis.truncate(aus - ergebnis.constData());
+    return ergebnis;
+}
+
+std::optional<QString> aus_aliasen(const QString& text_klein, const aliase::Aliastabelle& aliase)
+{
+    for (const auto& [name, varianten] : aliase) {
+        if (text_klein.contains(text::klein(name)))
+            return name;
+        for (const QString& variante : varianten)
+            if (text_klein.contains(text::klein(variante)))
+                return name;
+    }
+    return std::nullopt;
+}
+
+QString aus_bekannten(const QString& text_norm)
+{
+    if (!EIN_BEKANNTER().match(text_norm).hasMatch())
+        return QString();
+    const QList<QRegularExpression>& muster = BEKANNTE_MUSTER();
+    for (qsizetype i = 0; i < muster.size(); ++i)
+        if (muster[i].match(text_norm).hasMatch())
+            return BEKANNTE_LIEFERANTEN[i];
+    return QString();
+}
+
+QString aus_kopfzeilen(const QStringList& zeilen)
+{
+    QStringList brauchbar;
+    for (const QString& zeile : zeilen.mid(0, KOPF_ZEILEN)) {
+        const QString z = text::trimme(zeile);
+        if (text::laenge(z) >= MIN_NAME && !UNBRAUCHBARE_ZEILE().match(z).hasMatch())
+            brauchbar.append(z);
+    }
+    if (brauchbar.isEmpty())
+        return QString();
+    const auto mit_form = std::find_if(brauchbar.begin(), brauchbar.end(),
+                                       [](const QString& z) { return FIRMENFORM().match(z).hasMatch(); });
+    const QString& kandidat = mit_form != brauchbar.end() ? *mit_form : brauchbar.first();
+    return text::trimme(text::anfang(kandidat, MAX_NAME));
+}
+
+}  // namespace
 
 const QRegularExpression& UNBRAUCHBARE_ZEILE()
 {
@@ -470,9 +506,7 @@ QString _normalisiere(const QString& s)
     return falte(text::klein(s));
 }
 
-namespace {
-
-QString lieferant_in(const Belegtext& t, const aliase::Aliastabelle* aliase)
+QString intern::lieferant_in(const Belegtext& t, const aliase::Aliastabelle* aliase)
 {
     if (aliase && !aliase->empty()) {
         if (auto name = aus_aliasen(t.klein, *aliase))
@@ -484,55 +518,9 @@ QString lieferant_in(const Belegtext& t, const aliase::Aliastabelle* aliase)
     return aus_kopfzeilen(t.zeilen);
 }
 
-}  // namespace
-
 QString finde_lieferant(const QString& text, const aliase::Aliastabelle* aliase)
 {
-    return lieferant_in(zerlege(text), aliase);
-}
-
-// --- Einstieg ---
-
-const QRegularExpression& FOLGESEITE_MUSTER()
-{
-    static const QRegularExpression re = text::muster(QStringLiteral("seite:?\\s*([2-9]|\\d{2,})\\s*(?:von|/)\\s*\\d"), true);
-    return re;
-}
-
-bool ist_folgeseite(const QString& text)
-{
-    return FOLGESEITE_MUSTER().match(ohne_einzelne_surrogate(text)).hasMatch();
-}
-
-bool ist_lieferschein(const QString& text)
-{
-    return nennt_lieferschein(text::klein(text));
-}
-
-Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* aliase)
-{
-    const Belegtext t = zerlege(text);
-    Parserergebnis ergebnis{QStringLiteral("rechnung"), datum_in(t, QDate::currentDate()), lieferant_in(t, aliase),
-                            {}, {}, {}, {}};
-    if (!ergebnis.datum)
-        ergebnis.hinweise.append(KEIN_DATUM);
-    if (ergebnis.lieferant.isEmpty())
-        ergebnis.hinweise.append(KEIN_LIEFERANT);
-
-    const Betraege betraege = betraege_in(t);
-    const bool unsicher = std::any_of(betraege.hinweise.begin(), betraege.hinweise.end(), [](const QString& h) {
-        return h.contains(QStringLiteral("prüfen")) || h.contains(QStringLiteral("gefunden"));
-    });
-    // A delivery note carries no amounts; an invoice quoting its delivery note keeps clean ones.
-    if (nennt_lieferschein(t.klein) && (!betraege.brutto || unsicher)) {
-        ergebnis.art = QStringLiteral("lieferschein");
-        return ergebnis;
-    }
-    ergebnis.netto = betraege.netto;
-    ergebnis.ust = betraege.ust;
-    ergebnis.brutto = betraege.brutto;
-    ergebnis.hinweise.append(betraege.hinweise);
-    return ergebnis;
+    return intern::lieferant_in(intern::zerlege(text), aliase);
 }
 
 }  // namespace tessavon::core::parser
