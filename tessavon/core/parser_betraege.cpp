@@ -102,38 +102,42 @@ std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kan
     return std::nullopt;
 }
 
-Betraege intern::betraege_in(const Belegtext& t)
+namespace {
+
+// The nearest line that is one amount alone, passing over empty and currency-only lines.
+std::optional<std::pair<double, int>> nachbar_betrag(const QStringList& zeilen, int start, int richtung)
+{
+    for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
+         j += richtung) {
+        const QString z = text::trimme(zeilen[j]);
+        // A trimmed currency line is "€" or "EUR", an amount needs its comma.
+        if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
+            continue;
+        const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
+        if (!treffer.hasMatch())
+            return std::nullopt;
+        return std::pair(_zu_zahl(treffer.captured(1)), j);
+    }
+    return std::nullopt;
+}
+
+// The first candidate of a line that named only this kind, else the first of all.
+std::optional<double> erster(const QList<Betragskandidat>& liste)
+{
+    if (liste.isEmpty())
+        return std::nullopt;
+    const auto exklusiv = std::find_if(liste.begin(), liste.end(), [](const auto& k) { return k.exklusiv; });
+    return exklusiv != liste.end() ? exklusiv->wert : liste.first().wert;
+}
+
+// Zeile für Zeile: die Beträge jeder betrachteten Zeile in `alle`, dazu die Kandidaten jeder Art
+// aus den Zeilen, die sie nennen, und aus deren Nachbarzeilen.
+void sammle_kandidaten(const intern::Belegtext& t, Betragskandidaten& kandidaten, QList<double>& alle)
 {
     const QStringList& zeilen = t.zeilen;
-    Betragskandidaten kandidaten;
-    QList<double> alle;
-
-    // The nearest line that is one amount alone, passing over empty and currency-only lines.
-    const auto nachbar_betrag = [&zeilen](int start, int richtung) -> std::optional<std::pair<double, int>> {
-        for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
-             j += richtung) {
-            const QString z = text::trimme(zeilen[j]);
-            // A trimmed currency line is "€" or "EUR", an amount needs its comma.
-            if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
-                continue;
-            const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
-            if (!treffer.hasMatch())
-                return std::nullopt;
-            return std::pair(_zu_zahl(treffer.captured(1)), j);
-        }
-        return std::nullopt;
-    };
-    // The first candidate of a line that named only this kind, else the first of all.
-    const auto erster = [](const QList<Betragskandidat>& liste) -> std::optional<double> {
-        if (liste.isEmpty())
-            return std::nullopt;
-        const auto exklusiv = std::find_if(liste.begin(), liste.end(), [](const auto& k) { return k.exklusiv; });
-        return exklusiv != liste.end() ? exklusiv->wert : liste.first().wert;
-    };
-
     for (int i = 0; i < zeilen.size(); ++i) {
-        const unsigned stichwoerter = stichwort_tabellen(t.zeilen_klein[i]);
-        if (stichwoerter & OHNE_BETRAG)
+        const unsigned stichwoerter = intern::stichwort_tabellen(t.zeilen_klein[i]);
+        if (stichwoerter & intern::OHNE_BETRAG)
             continue;
         QList<double> inline_betraege;
         if (zeilen[i].contains(u','))
@@ -153,18 +157,17 @@ Betraege intern::betraege_in(const Belegtext& t)
                 liste.append({art->kleinster ? *kleinster : *groesster, i, exklusiv});
             }
             for (const int richtung : {+1, -1})
-                if (const auto treffer = nachbar_betrag(i, richtung))
+                if (const auto treffer = nachbar_betrag(zeilen, i, richtung))
                     liste.append({treffer->first, treffer->second, exklusiv});
         }
     }
+}
 
+// Ohne stimmige Kombination: je Art der erste Kandidat, notfalls der größte Betrag als Brutto;
+// ein fehlender Netto- oder Steuerbetrag ergibt sich aus den beiden anderen.
+Betraege ohne_kombination(const Betragskandidaten& kandidaten, const QList<double>& alle)
+{
     Betraege ergebnis;
-    if (const auto beste = _konsistente_kombination(kandidaten)) {
-        ergebnis.netto = beste->netto;
-        ergebnis.ust = beste->ust;
-        ergebnis.brutto = beste->brutto;
-        return ergebnis;
-    }
     auto& [netto, ust, brutto, hinweise] = ergebnis;
     brutto = erster(kandidaten.brutto);
     netto = erster(kandidaten.netto);
@@ -188,6 +191,18 @@ Betraege intern::betraege_in(const Belegtext& t)
     if (!brutto)
         hinweise.append(KEIN_BETRAG_GEFUNDEN);
     return ergebnis;
+}
+
+}  // namespace
+
+Betraege intern::betraege_in(const Belegtext& t)
+{
+    Betragskandidaten kandidaten;
+    QList<double> alle;
+    sammle_kandidaten(t, kandidaten, alle);
+    if (const auto beste = _konsistente_kombination(kandidaten))
+        return {beste->netto, beste->ust, beste->brutto, {}};
+    return ohne_kombination(kandidaten, alle);
 }
 
 Betraege finde_betraege(const QString& text)
