@@ -384,6 +384,18 @@ pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
     return neu;
 }
 
+// Die Zelle in `zeile` und `spalte`, angelegt, wo sie fehlt; Umfang und Dimension des Blatts
+// schließen sie danach ein.
+pugi::xml_node zelle(Inhalt& m, int zeile, int spalte)
+{
+    auto z = zelle_an(m, zeile_an(m, zeile), zeile, spalte);
+    umfasse(m, zeile, spalte);
+    m.letzte = std::max(m.letzte, zeile);
+    aktualisiere_dimension(m);
+    m.blatt.geaendert = true;
+    return z;
+}
+
 // Styles: the workbook lacks none of the lists a cell style needs once this has run.
 void bereite_stile_vor(Inhalt& m)
 {
@@ -744,11 +756,7 @@ void haenge_an(Mappe& mappe, const QList<Wert>& werte)
 void setze_fett(Mappe& mappe, int zeile, int spalte)
 {
     Inhalt& m = *mappe.inhalt;
-    gestalte(m, zelle_an(m, zeile_an(m, zeile), zeile, spalte), Aenderung::FETT);
-    umfasse(m, zeile, spalte);
-    m.letzte = std::max(m.letzte, zeile);
-    aktualisiere_dimension(m);
-    m.blatt.geaendert = true;
+    gestalte(m, zelle(m, zeile, spalte), Aenderung::FETT);
 }
 
 void setze_breite(Mappe& mappe, int spalte, double breite)
