@@ -1,4 +1,7 @@
+// Das Paket einer Arbeitsmappe: seine XML-Teile und Beziehungen; anlegen, öffnen, speichern.
+
 #include "tessavon/core/xlsx/xlsx.h"
+#include "tessavon/core/xlsx/intern.h"
 
 #include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
@@ -14,8 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -71,80 +72,13 @@ const char* const NEU_STILE =
 const char* const TYP_STILE = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char* const BEZ_STILE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
-// Child order the schema prescribes; Excel asks to repair a file that breaks it.
-const std::vector<std::string> ORDNUNG_BLATT = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
-    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
-    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
-    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
-    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
-    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
-    "extLst"};
-const std::vector<std::string> ORDNUNG_STILE = {
-    "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
-    "tableStyles", "colors", "extLst"};
-
-// Built-in number format "#,##0.00".
-constexpr int FORMAT_BETRAG = 4;
-
-// Die Grenzen des Formats; was darüber hinaus zeigt, kommt aus keinem Tabellenprogramm.
-constexpr int MAX_ZEILEN = 1048576;
-constexpr int MAX_SPALTEN = 16384;
-
 constexpr unsigned LESEN = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
     | pugi::parse_pi | pugi::parse_ws_pcdata_single;
-
-}  // namespace
-
-// One XML part of the package.
-struct Teil {
-    QString name;
-    pugi::xml_document xml;
-    std::string praefix;  // namespace prefix of the root element with its ":", or empty
-    bool geaendert = false;
-
-    std::string n(const char* lokal) const { return praefix + lokal; }
-    pugi::xml_node wurzel() const { return xml.document_element(); }
-};
-
-struct Zeile {
-    int nummer;
-    pugi::xml_node knoten;
-};
-
-enum class Aenderung { FETT, BETRAG };
-
-struct Inhalt {
-    QByteArray archiv;  // the file as read; empty for a new workbook
-    Teil typen, paket_bez, mappe, mappe_bez, blatt, stile;
-    pugi::xml_node blatt_eintrag;  // <sheet> of the active sheet in the workbook part
-    pugi::xml_node daten;          // <sheetData>
-    std::vector<Zeile> zeilen;     // every <row>, in file order
-    int letzte = 0;                // append below this row
-    int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // cells held, 0: none
-    std::string zeile_name, zelle_name, wert_name, formel_name, text_name, inline_name;
-    std::map<std::pair<int, Aenderung>, int> xf_fuer;
-    std::map<int, bool> datumsstil;  // cell style -> shows its number as a date or time
-};
-
-Mappe::Mappe() = default;
-Mappe::~Mappe() = default;
-Mappe::Mappe(Mappe&&) noexcept = default;
-Mappe& Mappe::operator=(Mappe&&) noexcept = default;
-
-namespace {
 
 struct Puffer : pugi::xml_writer {
     QByteArray daten;
     void write(const void* d, size_t n) override { daten.append(static_cast<const char*>(d), static_cast<qsizetype>(n)); }
 };
-
-QByteArray serialisiert(const pugi::xml_node& knoten)
-{
-    Puffer p;
-    knoten.print(p, "", pugi::format_raw, pugi::encoding_utf8);
-    return p.daten;
-}
 
 QByteArray als_datei(const Teil& teil)
 {
@@ -153,11 +87,6 @@ QByteArray als_datei(const Teil& teil)
     // A CR in text came from "&#13;"; written raw it would read back as LF.
     p.daten.replace("\r", "&#13;");
     return p.daten;
-}
-
-[[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
-{
-    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
 }
 
 bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
@@ -187,21 +116,6 @@ bool endet_auf(const char* text, const char* ende)
     const size_t a = std::strlen(text);
     const size_t b = std::strlen(ende);
     return a >= b && std::strcmp(text + a - b, ende) == 0;
-}
-
-// The child `name` of `eltern`, made where the schema order puts it when missing.
-pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung)
-{
-    if (auto k = eltern.child(teil.n(name).c_str()))
-        return k;
-    const auto rang = [&](const std::string& n) { return std::find(ordnung.begin(), ordnung.end(), n) - ordnung.begin(); };
-    const auto eigener = rang(name);
-    for (auto k : eltern.children()) {
-        const auto r = rang(lokal(k));
-        if (k.type() == pugi::node_element && r < static_cast<std::ptrdiff_t>(ordnung.size()) && r > eigener)
-            return eltern.insert_child_before(teil.n(name).c_str(), k);
-    }
-    return eltern.append_child(teil.n(name).c_str());
 }
 
 // "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
@@ -243,6 +157,199 @@ const char* blatt_bez_id(const pugi::xml_node& blatt)
     return "";
 }
 
+QString neue_bez_id(const Teil& bez)
+{
+    for (int i = 1;; ++i) {
+        const QString id = QStringLiteral("rId%1").arg(i);
+        const QByteArray utf8 = id.toUtf8();
+        if (!beziehung(bez, [&](const pugi::xml_node& r) { return std::strcmp(r.attribute("Id").as_string(), utf8.constData()) == 0; }))
+            return id;
+    }
+}
+
+// A workbook without styles gets the styles part of a new one.
+void fuege_stile_an(Inhalt& m)
+{
+    m.stile.name = ziel_name(m.mappe.name, "styles.xml");
+    lade_teil(m.stile, m.stile.name, NEU_STILE);
+    m.stile.geaendert = true;
+
+    auto r = m.mappe_bez.wurzel().append_child(m.mappe_bez.n("Relationship").c_str());
+    r.append_attribute("Id").set_value(neue_bez_id(m.mappe_bez).toUtf8().constData());
+    r.append_attribute("Type").set_value(BEZ_STILE);
+    r.append_attribute("Target").set_value(QFileInfo(m.stile.name).fileName().toUtf8().constData());
+    m.mappe_bez.geaendert = true;
+
+    const QString teilname = u'/' + m.stile.name;
+    const std::string override_name = m.typen.n("Override");
+    // An entry left over for the part would make two.
+    for (auto o : eintraege(m.typen.wurzel(), override_name))
+        if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
+            m.typen.wurzel().remove_child(o);
+    auto o = m.typen.wurzel().append_child(override_name.c_str());
+    o.append_attribute("PartName").set_value(teilname.toUtf8().constData());
+    o.append_attribute("ContentType").set_value(TYP_STILE);
+    m.typen.geaendert = true;
+}
+
+}  // namespace
+
+Mappe::Mappe() = default;
+Mappe::~Mappe() = default;
+Mappe::Mappe(Mappe&&) noexcept = default;
+Mappe& Mappe::operator=(Mappe&&) noexcept = default;
+
+QByteArray serialisiert(const pugi::xml_node& knoten)
+{
+    Puffer p;
+    knoten.print(p, "", pugi::format_raw, pugi::encoding_utf8);
+    return p.daten;
+}
+
+[[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
+{
+    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
+}
+
+pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung)
+{
+    if (auto k = eltern.child(teil.n(name).c_str()))
+        return k;
+    const auto rang = [&](const std::string& n) { return std::find(ordnung.begin(), ordnung.end(), n) - ordnung.begin(); };
+    const auto eigener = rang(name);
+    for (auto k : eltern.children()) {
+        const auto r = rang(lokal(k));
+        if (k.type() == pugi::node_element && r < static_cast<std::ptrdiff_t>(ordnung.size()) && r > eigener)
+            return eltern.insert_child_before(teil.n(name).c_str(), k);
+    }
+    return eltern.append_child(teil.n(name).c_str());
+}
+
+void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
+{
+    auto a = k.attribute(name);
+    if (!a)
+        a = k.append_attribute(name);
+    a.set_value(wert);
+}
+
+std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::string& name)
+{
+    std::vector<pugi::xml_node> e;
+    for (auto k : liste.children(name.c_str()))
+        e.push_back(k);
+    return e;
+}
+
+Mappe neue_mappe()
+{
+    Mappe mappe;
+    mappe.inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *mappe.inhalt;
+    lade_teil(m.typen, QStringLiteral("[Content_Types].xml"), NEU_TYPEN);
+    lade_teil(m.paket_bez, QStringLiteral("_rels/.rels"), NEU_PAKET_BEZ);
+    lade_teil(m.mappe, QStringLiteral("xl/workbook.xml"), NEU_MAPPE);
+    lade_teil(m.mappe_bez, QStringLiteral("xl/_rels/workbook.xml.rels"), NEU_MAPPE_BEZ);
+    lade_teil(m.blatt, QStringLiteral("xl/worksheets/sheet1.xml"), NEU_BLATT);
+    m.typen.geaendert = m.paket_bez.geaendert = m.mappe.geaendert = m.mappe_bez.geaendert = m.blatt.geaendert = true;
+    m.stile.name = QStringLiteral("xl/styles.xml");
+    lade_teil(m.stile, m.stile.name, NEU_STILE);
+    m.stile.geaendert = true;
+    m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
+    bereite_blatt_vor(m, QString());
+    return mappe;
+}
+
+Mappe oeffne(const QString& pfad)
+{
+    Mappe mappe;
+    mappe.inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *mappe.inhalt;
+    m.archiv = datei::lies_ganz(pfad);
+
+    const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
+        QStringList namen;
+        for (const auto& [teil, name] : teile)
+            namen.append(name);
+        const auto gelesen = archiv::lies(m.archiv, namen);
+        if (const auto* grund = std::get_if<QString>(&gelesen))
+            keine_mappe(pfad, *grund);
+        const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
+        size_t i = 0;
+        for (const auto& [teil, name] : teile)
+            if (!lade_teil(*teil, name, inhalte[i++]))
+                keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
+    };
+
+    lies({{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+    const auto dokument = beziehung(m.paket_bez, [](const pugi::xml_node& r) {
+        return endet_auf(r.attribute("Type").as_string(), "/officeDocument");
+    });
+    if (!dokument)
+        keine_mappe(pfad, QStringLiteral("kein Hauptdokument"));
+    const QString mappe_name = ziel_name(QString(), dokument.attribute("Target").as_string());
+    lies({{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+
+    // The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+    const Teil& wb = m.mappe;
+    const auto blaetter = eintraege(wb.wurzel().child(wb.n("sheets").c_str()), wb.n("sheet"));
+    if (blaetter.empty())
+        keine_mappe(pfad, QStringLiteral("kein Blatt"));
+    const auto aktiv = wb.wurzel().child(wb.n("bookViews").c_str()).child(wb.n("workbookView").c_str())
+                           .attribute("activeTab").as_uint(0);
+    m.blatt_eintrag = blaetter[aktiv < blaetter.size() ? aktiv : 0];
+    const char* id = blatt_bez_id(m.blatt_eintrag);
+    const auto blatt_bez = beziehung(m.mappe_bez, [&](const pugi::xml_node& r) {
+        return std::strcmp(r.attribute("Id").as_string(), id) == 0;
+    });
+    if (!blatt_bez)
+        keine_mappe(pfad, QStringLiteral("Blatt ohne Inhalt"));
+    if (!endet_auf(blatt_bez.attribute("Type").as_string(), "/worksheet"))
+        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+    lies({{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
+    if (lokal(m.blatt.wurzel()) != "worksheet")
+        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+
+    const auto stil_bez = beziehung(m.mappe_bez, [](const pugi::xml_node& r) {
+        return endet_auf(r.attribute("Type").as_string(), "/styles");
+    });
+    if (stil_bez)
+        lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
+    else
+        fuege_stile_an(m);
+    bereite_blatt_vor(m, pfad);
+    return mappe;
+}
+
+void speichere(const Mappe& mappe, const QString& pfad)
+{
+    const Inhalt& m = *mappe.inhalt;
+    archiv::Eintraege neu;
+    for (const Teil* teil : {&m.typen, &m.paket_bez, &m.mappe, &m.mappe_bez, &m.blatt, &m.stile})
+        if (teil->geaendert)
+            neu.emplace_back(teil->name, als_datei(*teil));
+    const auto daten = archiv::mit(m.archiv, neu);
+    if (!daten)
+        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: ") + QDir::toNativeSeparators(pfad));
+    datei::schreibe_ganz(pfad, *daten);
+}
+
+namespace {
+
+// Child order the schema prescribes; Excel asks to repair a file that breaks it.
+const std::vector<std::string> ORDNUNG_BLATT = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
+    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
+    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
+    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
+    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
+    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
+    "extLst"};
+
+// Die Grenzen des Formats; was darüber hinaus zeigt, kommt aus keinem Tabellenprogramm.
+constexpr int MAX_ZEILEN = 1048576;
+constexpr int MAX_SPALTEN = 16384;
+
 // Spalte eines Zellbezugs wie "AB12"; 0 ohne Buchstaben. Jede Spalte jenseits des Formats
 // ergibt MAX_SPALTEN + 1, wie viele Buchstaben auch folgen.
 int spalte_aus(const char* ref)
@@ -260,13 +367,6 @@ int spalte_aus(const char* ref)
         spalte = std::min(spalte * 26 + ziffer, MAX_SPALTEN + 1);
     }
     return spalte;
-}
-
-// A cell's column: from its reference, else the one after the previous cell.
-int spalte_der(const pugi::xml_node& zelle, int vorige)
-{
-    const int s = spalte_aus(zelle.attribute("r").as_string());
-    return s > 0 ? s : vorige + 1;
 }
 
 std::string zahl_text(double wert)
@@ -294,14 +394,6 @@ void umfasse(Inhalt& m, int zeile, int spalte)
     m.max_spalte = std::max(m.max_spalte, spalte);
 }
 
-void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
-{
-    auto a = k.attribute(name);
-    if (!a)
-        a = k.append_attribute(name);
-    a.set_value(wert);
-}
-
 void aktualisiere_dimension(Inhalt& m)
 {
     auto dimension = m.blatt.wurzel().child(m.blatt.n("dimension").c_str());
@@ -314,41 +406,6 @@ void aktualisiere_dimension(Inhalt& m)
             ref += ':' + zellbezug(m.max_zeile, m.max_spalte);
     }
     setze_attribut(dimension, "ref", ref.c_str());
-}
-
-void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
-{
-    const auto kinder = liste.children(eintrag.c_str());
-    setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
-}
-
-// `pfad` nennt die Datei im Fehler für eine Zeile oder Spalte jenseits des Formats.
-void bereite_blatt_vor(Inhalt& m, const QString& pfad)
-{
-    const Teil& b = m.blatt;
-    m.zeile_name = b.n("row");
-    m.zelle_name = b.n("c");
-    m.wert_name = b.n("v");
-    m.formel_name = b.n("f");
-    m.text_name = b.n("t");
-    m.inline_name = b.n("is");
-    m.daten = kind(b.wurzel(), b, "sheetData", ORDNUNG_BLATT);
-    int nummer = 0;
-    for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
-        const auto r = zeile.attribute("r");
-        nummer = r ? r.as_int() : nummer + 1;  // pugixml kappt, was kein int fasst
-        if (nummer < 1 || nummer > MAX_ZEILEN)
-            keine_mappe(pfad, QStringLiteral("Zeilennummer außerhalb des Formats: %1").arg(nummer));
-        m.zeilen.push_back({nummer, zeile});
-        int spalte = 0;
-        for (auto zelle : zeile.children(m.zelle_name.c_str())) {
-            spalte = spalte_der(zelle, spalte);
-            if (spalte > MAX_SPALTEN)
-                keine_mappe(pfad, QStringLiteral("Spalte außerhalb des Formats in Zeile %1").arg(nummer));
-            umfasse(m, nummer, spalte);
-            m.letzte = std::max(m.letzte, nummer);
-        }
-    }
 }
 
 // The <row> numbered `nummer`, made in row order when missing.
@@ -384,8 +441,49 @@ pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
     return neu;
 }
 
-// Die Zelle in `zeile` und `spalte`, angelegt, wo sie fehlt; Umfang und Dimension des Blatts
-// schließen sie danach ein.
+bool ist_blattname_erlaubt(const QString& titel)
+{
+    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
+        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
+}
+
+}  // namespace
+
+int spalte_der(const pugi::xml_node& zelle, int vorige)
+{
+    const int s = spalte_aus(zelle.attribute("r").as_string());
+    return s > 0 ? s : vorige + 1;
+}
+
+void bereite_blatt_vor(Inhalt& m, const QString& pfad)
+{
+    const Teil& b = m.blatt;
+    m.zeile_name = b.n("row");
+    m.zelle_name = b.n("c");
+    m.wert_name = b.n("v");
+    m.formel_name = b.n("f");
+    m.text_name = b.n("t");
+    m.inline_name = b.n("is");
+    m.daten = kind(b.wurzel(), b, "sheetData", ORDNUNG_BLATT);
+    int nummer = 0;
+    for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
+        const auto r = zeile.attribute("r");
+        nummer = r ? r.as_int() : nummer + 1;  // pugixml kappt, was kein int fasst
+        if (nummer < 1 || nummer > MAX_ZEILEN)
+            keine_mappe(pfad, QStringLiteral("Zeilennummer außerhalb des Formats: %1").arg(nummer));
+        m.zeilen.push_back({nummer, zeile});
+        int spalte = 0;
+        for (auto zelle : zeile.children(m.zelle_name.c_str())) {
+            spalte = spalte_der(zelle, spalte);
+            if (spalte > MAX_SPALTEN)
+                keine_mappe(pfad, QStringLiteral("Spalte außerhalb des Formats in Zeile %1").arg(nummer));
+            umfasse(m, nummer, spalte);
+            m.letzte = std::max(m.letzte, nummer);
+        }
+    }
+}
+
 pugi::xml_node zelle(Inhalt& m, int zeile, int spalte)
 {
     auto z = zelle_an(m, zeile_an(m, zeile), zeile, spalte);
@@ -394,6 +492,117 @@ pugi::xml_node zelle(Inhalt& m, int zeile, int spalte)
     aktualisiere_dimension(m);
     m.blatt.geaendert = true;
     return z;
+}
+
+QString _spaltenname(int spalte)
+{
+    QString name;
+    for (; spalte > 0; spalte = (spalte - 1) / 26)
+        name.prepend(QChar(u'A' + (spalte - 1) % 26));
+    return name;
+}
+
+void setze_titel(Mappe& mappe, const QString& titel)
+{
+    Inhalt& m = *mappe.inhalt;
+    if (!ist_blattname_erlaubt(titel))
+        throw WertFehler(QStringLiteral("Ungültiger Blattname: %1").arg(titel));
+    const std::string blatt_name = m.mappe.n("sheet");
+    for (auto blatt : m.mappe.wurzel().child(m.mappe.n("sheets").c_str()).children(blatt_name.c_str()))
+        if (blatt != m.blatt_eintrag
+            && QString::fromUtf8(blatt.attribute("name").as_string()).compare(titel, Qt::CaseInsensitive) == 0)
+            throw WertFehler(QStringLiteral("Blattname schon vergeben: %1").arg(titel));
+    setze_attribut(m.blatt_eintrag, "name", titel.toUtf8().constData());
+    m.mappe.geaendert = true;
+}
+
+void haenge_an(Mappe& mappe, const QList<Wert>& werte)
+{
+    Inhalt& m = *mappe.inhalt;
+    for (const Wert& w : werte)
+        if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
+            throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
+    if (m.letzte >= MAX_ZEILEN)
+        throw WertFehler(QStringLiteral("Das Tabellenblatt ist voll: mehr als %1 Zeilen fasst das Format nicht").arg(MAX_ZEILEN));
+    const int nummer = m.letzte + 1;
+    auto zeile = zeile_an(m, nummer);
+    int spalte = 0;
+    for (const Wert& w : werte) {
+        ++spalte;
+        if (std::holds_alternative<std::monostate>(w))
+            continue;
+        auto zelle = zeile.append_child(m.zelle_name.c_str());
+        zelle.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
+        if (const double* zahl = std::get_if<double>(&w)) {
+            zelle.append_child(m.wert_name.c_str()).text().set(zahl_text(*zahl).c_str());
+        } else {
+            const QString& text = std::get<QString>(w);
+            zelle.append_attribute("t").set_value("inlineStr");
+            auto t = zelle.append_child(m.inline_name.c_str()).append_child(m.text_name.c_str());
+            if (text != text.trimmed())
+                t.append_attribute("xml:space").set_value("preserve");
+            t.text().set(_maskiere(text).toUtf8().constData());
+        }
+        umfasse(m, nummer, spalte);
+    }
+    m.letzte = nummer;
+    aktualisiere_dimension(m);
+    m.blatt.geaendert = true;
+}
+
+void setze_breite(Mappe& mappe, int spalte, double breite)
+{
+    Inhalt& m = *mappe.inhalt;
+    const Teil& b = m.blatt;
+    auto spalten = kind(b.wurzel(), b, "cols", ORDNUNG_BLATT);
+    const std::string col = b.n("col");
+    const auto setze = [&](pugi::xml_node k) {
+        setze_attribut(k, "width", zahl_text(breite).c_str());
+        setze_attribut(k, "customWidth", "1");
+    };
+    const auto neu = [&](pugi::xml_node k) {
+        k.append_attribute("min").set_value(spalte);
+        k.append_attribute("max").set_value(spalte);
+        setze(k);
+    };
+    m.blatt.geaendert = true;
+    for (auto k : spalten.children(col.c_str())) {
+        const int von = k.attribute("min").as_int();
+        const int bis = k.attribute("max").as_int(von);
+        if (bis < spalte)
+            continue;
+        if (von > spalte)
+            return neu(spalten.insert_child_before(col.c_str(), k));
+        // A range of columns is split so that only this one changes.
+        if (von < spalte) {
+            spalten.insert_copy_before(k, k).attribute("max").set_value(spalte - 1);
+            k.attribute("min").set_value(spalte);
+        }
+        if (bis > spalte) {
+            auto rest = spalten.insert_copy_after(k, k);
+            rest.attribute("min").set_value(spalte + 1);
+            setze_attribut(rest, "max", std::to_string(bis).c_str());
+            setze_attribut(k, "max", std::to_string(spalte).c_str());
+        }
+        return setze(k);
+    }
+    neu(spalten.append_child(col.c_str()));
+}
+
+namespace {
+
+// Child order the schema prescribes for the styles part.
+const std::vector<std::string> ORDNUNG_STILE = {
+    "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+    "tableStyles", "colors", "extLst"};
+
+// Built-in number format "#,##0.00".
+constexpr int FORMAT_BETRAG = 4;
+
+void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
+{
+    const auto kinder = liste.children(eintrag.c_str());
+    setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
 }
 
 // Styles: the workbook lacks none of the lists a cell style needs once this has run.
@@ -413,14 +622,6 @@ void bereite_stile_vor(Inhalt& m)
             xf.append_attribute(a).set_value(0);
         setze_zaehler(xfs, s.n("xf"));
     }
-}
-
-std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::string& name)
-{
-    std::vector<pugi::xml_node> e;
-    for (auto k : liste.children(name.c_str()))
-        e.push_back(k);
-    return e;
 }
 
 // A number format that shows a date or a time: a built-in one, or a code whose first section
@@ -539,263 +740,12 @@ void gestalte(Inhalt& m, pugi::xml_node zelle, Aenderung aenderung)
         setze_attribut(zelle, "s", std::to_string(neu).c_str());
 }
 
-QString neue_bez_id(const Teil& bez)
-{
-    for (int i = 1;; ++i) {
-        const QString id = QStringLiteral("rId%1").arg(i);
-        const QByteArray utf8 = id.toUtf8();
-        if (!beziehung(bez, [&](const pugi::xml_node& r) { return std::strcmp(r.attribute("Id").as_string(), utf8.constData()) == 0; }))
-            return id;
-    }
-}
-
-// A workbook without styles gets the styles part of a new one.
-void fuege_stile_an(Inhalt& m)
-{
-    m.stile.name = ziel_name(m.mappe.name, "styles.xml");
-    lade_teil(m.stile, m.stile.name, NEU_STILE);
-    m.stile.geaendert = true;
-
-    auto r = m.mappe_bez.wurzel().append_child(m.mappe_bez.n("Relationship").c_str());
-    r.append_attribute("Id").set_value(neue_bez_id(m.mappe_bez).toUtf8().constData());
-    r.append_attribute("Type").set_value(BEZ_STILE);
-    r.append_attribute("Target").set_value(QFileInfo(m.stile.name).fileName().toUtf8().constData());
-    m.mappe_bez.geaendert = true;
-
-    const QString teilname = u'/' + m.stile.name;
-    const std::string override_name = m.typen.n("Override");
-    // An entry left over for the part would make two.
-    for (auto o : eintraege(m.typen.wurzel(), override_name))
-        if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
-            m.typen.wurzel().remove_child(o);
-    auto o = m.typen.wurzel().append_child(override_name.c_str());
-    o.append_attribute("PartName").set_value(teilname.toUtf8().constData());
-    o.append_attribute("ContentType").set_value(TYP_STILE);
-    m.typen.geaendert = true;
-}
-
-bool ist_erlaubt(char32_t c)
-{
-    return c == 0x9 || c == 0xA || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-}
-
-bool ist_hex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// "_xHHHH_" ab Stelle i: so liest Excel ein maskiertes Zeichen.
-bool liest_sich_als_maske(const QString& text, qsizetype i)
-{
-    return i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
-        && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_';
-}
-
-bool ist_blattname_erlaubt(const QString& titel)
-{
-    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
-        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
-}
-
 }  // namespace
-
-QString _spaltenname(int spalte)
-{
-    QString name;
-    for (; spalte > 0; spalte = (spalte - 1) / 26)
-        name.prepend(QChar(u'A' + (spalte - 1) % 26));
-    return name;
-}
-
-QString _maskiere(const QString& text)
-{
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype stelle = i;
-        const char32_t c = text::naechster_codepunkt(text, i);
-        if (!ist_erlaubt(c) || c == u'\r')
-            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
-        else if (c == u'_' && liest_sich_als_maske(text, stelle))
-            ergebnis += QStringLiteral("_x005F_");
-        else
-            ergebnis += QStringView(text).sliced(stelle, i - stelle);
-    }
-    return ergebnis;
-}
-
-Mappe neue_mappe()
-{
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
-    lade_teil(m.typen, QStringLiteral("[Content_Types].xml"), NEU_TYPEN);
-    lade_teil(m.paket_bez, QStringLiteral("_rels/.rels"), NEU_PAKET_BEZ);
-    lade_teil(m.mappe, QStringLiteral("xl/workbook.xml"), NEU_MAPPE);
-    lade_teil(m.mappe_bez, QStringLiteral("xl/_rels/workbook.xml.rels"), NEU_MAPPE_BEZ);
-    lade_teil(m.blatt, QStringLiteral("xl/worksheets/sheet1.xml"), NEU_BLATT);
-    m.typen.geaendert = m.paket_bez.geaendert = m.mappe.geaendert = m.mappe_bez.geaendert = m.blatt.geaendert = true;
-    m.stile.name = QStringLiteral("xl/styles.xml");
-    lade_teil(m.stile, m.stile.name, NEU_STILE);
-    m.stile.geaendert = true;
-    m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
-    bereite_blatt_vor(m, QString());
-    return mappe;
-}
-
-Mappe oeffne(const QString& pfad)
-{
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
-    m.archiv = datei::lies_ganz(pfad);
-
-    const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
-        QStringList namen;
-        for (const auto& [teil, name] : teile)
-            namen.append(name);
-        const auto gelesen = archiv::lies(m.archiv, namen);
-        if (const auto* grund = std::get_if<QString>(&gelesen))
-            keine_mappe(pfad, *grund);
-        const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
-        size_t i = 0;
-        for (const auto& [teil, name] : teile)
-            if (!lade_teil(*teil, name, inhalte[i++]))
-                keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
-    };
-
-    lies({{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
-    const auto dokument = beziehung(m.paket_bez, [](const pugi::xml_node& r) {
-        return endet_auf(r.attribute("Type").as_string(), "/officeDocument");
-    });
-    if (!dokument)
-        keine_mappe(pfad, QStringLiteral("kein Hauptdokument"));
-    const QString mappe_name = ziel_name(QString(), dokument.attribute("Target").as_string());
-    lies({{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
-
-    // The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
-    const Teil& wb = m.mappe;
-    const auto blaetter = eintraege(wb.wurzel().child(wb.n("sheets").c_str()), wb.n("sheet"));
-    if (blaetter.empty())
-        keine_mappe(pfad, QStringLiteral("kein Blatt"));
-    const auto aktiv = wb.wurzel().child(wb.n("bookViews").c_str()).child(wb.n("workbookView").c_str())
-                           .attribute("activeTab").as_uint(0);
-    m.blatt_eintrag = blaetter[aktiv < blaetter.size() ? aktiv : 0];
-    const char* id = blatt_bez_id(m.blatt_eintrag);
-    const auto blatt_bez = beziehung(m.mappe_bez, [&](const pugi::xml_node& r) {
-        return std::strcmp(r.attribute("Id").as_string(), id) == 0;
-    });
-    if (!blatt_bez)
-        keine_mappe(pfad, QStringLiteral("Blatt ohne Inhalt"));
-    if (!endet_auf(blatt_bez.attribute("Type").as_string(), "/worksheet"))
-        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
-    lies({{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
-    if (lokal(m.blatt.wurzel()) != "worksheet")
-        keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
-
-    const auto stil_bez = beziehung(m.mappe_bez, [](const pugi::xml_node& r) {
-        return endet_auf(r.attribute("Type").as_string(), "/styles");
-    });
-    if (stil_bez)
-        lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
-    else
-        fuege_stile_an(m);
-    bereite_blatt_vor(m, pfad);
-    return mappe;
-}
-
-void setze_titel(Mappe& mappe, const QString& titel)
-{
-    Inhalt& m = *mappe.inhalt;
-    if (!ist_blattname_erlaubt(titel))
-        throw WertFehler(QStringLiteral("Ungültiger Blattname: %1").arg(titel));
-    const std::string blatt_name = m.mappe.n("sheet");
-    for (auto blatt : m.mappe.wurzel().child(m.mappe.n("sheets").c_str()).children(blatt_name.c_str()))
-        if (blatt != m.blatt_eintrag
-            && QString::fromUtf8(blatt.attribute("name").as_string()).compare(titel, Qt::CaseInsensitive) == 0)
-            throw WertFehler(QStringLiteral("Blattname schon vergeben: %1").arg(titel));
-    setze_attribut(m.blatt_eintrag, "name", titel.toUtf8().constData());
-    m.mappe.geaendert = true;
-}
-
-void haenge_an(Mappe& mappe, const QList<Wert>& werte)
-{
-    Inhalt& m = *mappe.inhalt;
-    for (const Wert& w : werte)
-        if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
-            throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
-    if (m.letzte >= MAX_ZEILEN)
-        throw WertFehler(QStringLiteral("Das Tabellenblatt ist voll: mehr als %1 Zeilen fasst das Format nicht").arg(MAX_ZEILEN));
-    const int nummer = m.letzte + 1;
-    auto zeile = zeile_an(m, nummer);
-    int spalte = 0;
-    for (const Wert& w : werte) {
-        ++spalte;
-        if (std::holds_alternative<std::monostate>(w))
-            continue;
-        auto zelle = zeile.append_child(m.zelle_name.c_str());
-        zelle.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
-        if (const double* zahl = std::get_if<double>(&w)) {
-            zelle.append_child(m.wert_name.c_str()).text().set(zahl_text(*zahl).c_str());
-        } else {
-            const QString& text = std::get<QString>(w);
-            zelle.append_attribute("t").set_value("inlineStr");
-            auto t = zelle.append_child(m.inline_name.c_str()).append_child(m.text_name.c_str());
-            if (text != text.trimmed())
-                t.append_attribute("xml:space").set_value("preserve");
-            t.text().set(_maskiere(text).toUtf8().constData());
-        }
-        umfasse(m, nummer, spalte);
-    }
-    m.letzte = nummer;
-    aktualisiere_dimension(m);
-    m.blatt.geaendert = true;
-}
 
 void setze_fett(Mappe& mappe, int zeile, int spalte)
 {
     Inhalt& m = *mappe.inhalt;
     gestalte(m, zelle(m, zeile, spalte), Aenderung::FETT);
-}
-
-void setze_breite(Mappe& mappe, int spalte, double breite)
-{
-    Inhalt& m = *mappe.inhalt;
-    const Teil& b = m.blatt;
-    auto spalten = kind(b.wurzel(), b, "cols", ORDNUNG_BLATT);
-    const std::string col = b.n("col");
-    const auto setze = [&](pugi::xml_node k) {
-        setze_attribut(k, "width", zahl_text(breite).c_str());
-        setze_attribut(k, "customWidth", "1");
-    };
-    const auto neu = [&](pugi::xml_node k) {
-        k.append_attribute("min").set_value(spalte);
-        k.append_attribute("max").set_value(spalte);
-        setze(k);
-    };
-    m.blatt.geaendert = true;
-    for (auto k : spalten.children(col.c_str())) {
-        const int von = k.attribute("min").as_int();
-        const int bis = k.attribute("max").as_int(von);
-        if (bis < spalte)
-            continue;
-        if (von > spalte)
-            return neu(spalten.insert_child_before(col.c_str(), k));
-        // A range of columns is split so that only this one changes.
-        if (von < spalte) {
-            spalten.insert_copy_before(k, k).attribute("max").set_value(spalte - 1);
-            k.attribute("min").set_value(spalte);
-        }
-        if (bis > spalte) {
-            auto rest = spalten.insert_copy_after(k, k);
-            rest.attribute("min").set_value(spalte + 1);
-            setze_attribut(rest, "max", std::to_string(bis).c_str());
-            setze_attribut(k, "max", std::to_string(spalte).c_str());
-        }
-        return setze(k);
-    }
-    neu(spalten.append_child(col.c_str()));
 }
 
 void setze_betragsformat(Mappe& mappe, int erste_spalte, int letzte_spalte, int ab_zeile)
@@ -816,17 +766,42 @@ void setze_betragsformat(Mappe& mappe, int erste_spalte, int letzte_spalte, int 
     m.blatt.geaendert = true;
 }
 
-void speichere(const Mappe& mappe, const QString& pfad)
+namespace {
+
+bool ist_erlaubt(char32_t c)
 {
-    const Inhalt& m = *mappe.inhalt;
-    archiv::Eintraege neu;
-    for (const Teil* teil : {&m.typen, &m.paket_bez, &m.mappe, &m.mappe_bez, &m.blatt, &m.stile})
-        if (teil->geaendert)
-            neu.emplace_back(teil->name, als_datei(*teil));
-    const auto daten = archiv::mit(m.archiv, neu);
-    if (!daten)
-        throw DateiFehler(QStringLiteral("Arbeitsmappe lässt sich nicht zusammenstellen: ") + QDir::toNativeSeparators(pfad));
-    datei::schreibe_ganz(pfad, *daten);
+    return c == 0x9 || c == 0xA || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+}
+
+bool ist_hex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_xHHHH_" ab Stelle i: so liest Excel ein maskiertes Zeichen.
+bool liest_sich_als_maske(const QString& text, qsizetype i)
+{
+    return i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
+        && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_';
+}
+
+}  // namespace
+
+QString _maskiere(const QString& text)
+{
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype stelle = i;
+        const char32_t c = text::naechster_codepunkt(text, i);
+        if (!ist_erlaubt(c) || c == u'\r')
+            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
+        else if (c == u'_' && liest_sich_als_maske(text, stelle))
+            ergebnis += QStringLiteral("_x005F_");
+        else
+            ergebnis += QStringView(text).sliced(stelle, i - stelle);
+    }
+    return ergebnis;
 }
 
 }  // namespace tessavon::core::xlsx
