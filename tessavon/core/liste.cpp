@@ -186,6 +186,17 @@ bool ohne_saetze(const QString& pfad)
         && (datei.size() == 0 || (datei.size() == BOM.size() && datei.read(BOM.size()) == BOM));
 }
 
+// Eine neue Mappe wird zur Belegliste: Blatt "Belege", fetter Kopf, Spaltenbreiten.
+void richte_belegliste_ein(xlsx::Mappe& mappe)
+{
+    xlsx::setze_titel(mappe, QStringLiteral("Belege"));
+    xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
+    for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
+        xlsx::setze_fett(mappe, 1, spalte);
+    for (const auto& [spalte, breite] : BREITEN)
+        xlsx::setze_breite(mappe, spalte, breite);
+}
+
 }  // namespace
 
 Listenzeile _zeile(const Beleg& b)
@@ -222,18 +233,10 @@ std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Be
 
 void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
 {
-    xlsx::Mappe mappe;
-    if (QFileInfo::exists(pfad)) {
-        mappe = xlsx::oeffne(pfad);
-    } else {
-        mappe = xlsx::neue_mappe();
-        xlsx::setze_titel(mappe, QStringLiteral("Belege"));
-        xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
-        for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
-            xlsx::setze_fett(mappe, 1, spalte);
-        for (const auto& [spalte, breite] : BREITEN)
-            xlsx::setze_breite(mappe, spalte, breite);
-    }
+    const bool vorhanden = QFileInfo::exists(pfad);
+    xlsx::Mappe mappe = vorhanden ? xlsx::oeffne(pfad) : xlsx::neue_mappe();
+    if (!vorhanden)
+        richte_belegliste_ein(mappe);
     for (const Listenzeile& z : zeilen)
         xlsx::haenge_an(mappe, als_zellwerte(z));
     xlsx::setze_betragsformat(mappe, ERSTE_BETRAGSSPALTE, LETZTE_BETRAGSSPALTE, 2);

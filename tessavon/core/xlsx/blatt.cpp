@@ -184,7 +184,7 @@ QString _spaltenname(int spalte)
 
 void setze_titel(Mappe& mappe, const QString& titel)
 {
-    Inhalt& m = *mappe.inhalt;
+    Inhalt& m = mappe.inhalt();
     if (!ist_blattname_erlaubt(titel))
         throw WertFehler(QStringLiteral("Ungültiger Blattname: %1").arg(titel));
     const std::string blatt_name = m.mappe.n("sheet");
@@ -198,7 +198,7 @@ void setze_titel(Mappe& mappe, const QString& titel)
 
 void haenge_an(Mappe& mappe, const QList<Wert>& werte)
 {
-    Inhalt& m = *mappe.inhalt;
+    Inhalt& m = mappe.inhalt();
     for (const Wert& w : werte)
         if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
             throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
@@ -232,7 +232,7 @@ void haenge_an(Mappe& mappe, const QList<Wert>& werte)
 
 void setze_breite(Mappe& mappe, int spalte, double breite)
 {
-    Inhalt& m = *mappe.inhalt;
+    Inhalt& m = mappe.inhalt();
     const Teil& b = m.blatt;
     auto spalten = kind(b.wurzel(), b, "cols", ORDNUNG_BLATT);
     const std::string col = b.n("col");

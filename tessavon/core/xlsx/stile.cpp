@@ -166,13 +166,13 @@ void gestalte(Inhalt& m, pugi::xml_node zelle, Aenderung aenderung)
 
 void setze_fett(Mappe& mappe, int zeile, int spalte)
 {
-    Inhalt& m = *mappe.inhalt;
+    Inhalt& m = mappe.inhalt();
     gestalte(m, zelle(m, zeile, spalte), Aenderung::FETT);
 }
 
 void setze_betragsformat(Mappe& mappe, int erste_spalte, int letzte_spalte, int ab_zeile)
 {
-    Inhalt& m = *mappe.inhalt;
+    Inhalt& m = mappe.inhalt();
     for (const Zeile& z : m.zeilen) {
         if (z.nummer < ab_zeile)
             continue;

@@ -190,10 +190,8 @@ void fuege_stile_an(Inhalt& m)
 
 }  // namespace
 
-Mappe::Mappe() = default;
+Mappe::Mappe(std::unique_ptr<Inhalt> inhalt) : inhalt_(std::move(inhalt)) {}
 Mappe::~Mappe() = default;
-Mappe::Mappe(Mappe&&) noexcept = default;
-Mappe& Mappe::operator=(Mappe&&) noexcept = default;
 
 QByteArray serialisiert(const pugi::xml_node& knoten)
 {
@@ -239,9 +237,8 @@ std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::st
 
 Mappe neue_mappe()
 {
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
+    auto inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *inhalt;
     lade_teil(m.typen, QStringLiteral("[Content_Types].xml"), NEU_TYPEN);
     lade_teil(m.paket_bez, QStringLiteral("_rels/.rels"), NEU_PAKET_BEZ);
     lade_teil(m.mappe, QStringLiteral("xl/workbook.xml"), NEU_MAPPE);
@@ -253,14 +250,13 @@ Mappe neue_mappe()
     m.stile.geaendert = true;
     m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
     bereite_blatt_vor(m, QString());
-    return mappe;
+    return Mappe(std::move(inhalt));
 }
 
 Mappe oeffne(const QString& pfad)
 {
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
+    auto inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *inhalt;
     m.archiv = datei::lies_ganz(pfad);
 
     const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
@@ -314,12 +310,12 @@ Mappe oeffne(const QString& pfad)
     else
         fuege_stile_an(m);
     bereite_blatt_vor(m, pfad);
-    return mappe;
+    return Mappe(std::move(inhalt));
 }
 
 void speichere(const Mappe& mappe, const QString& pfad)
 {
-    const Inhalt& m = *mappe.inhalt;
+    const Inhalt& m = mappe.inhalt();
     archiv::Eintraege neu;
     for (const Teil* teil : {&m.typen, &m.paket_bez, &m.mappe, &m.mappe_bez, &m.blatt, &m.stile})
         if (teil->geaendert)

@@ -16,12 +16,23 @@ using Wert = std::variant<std::monostate, QString, double>;
 struct Inhalt;
 
 // One workbook in memory; its active sheet is the one that changes. Rows and columns count from 1.
-struct Mappe {
-    Mappe();
+// Eine Mappe entsteht nur durch neue_mappe oder oeffne und ist weder kopier- noch verschiebbar:
+// eine leere Mappe gibt es nicht.
+class Mappe {
+public:
     ~Mappe();
-    Mappe(Mappe&&) noexcept;
-    Mappe& operator=(Mappe&&) noexcept;
-    std::unique_ptr<Inhalt> inhalt;
+    Mappe(const Mappe&) = delete;
+    Mappe& operator=(const Mappe&) = delete;
+
+    Inhalt& inhalt() { return *inhalt_; }
+    const Inhalt& inhalt() const { return *inhalt_; }
+
+private:
+    explicit Mappe(std::unique_ptr<Inhalt> inhalt);
+    friend Mappe neue_mappe();
+    friend Mappe oeffne(const QString& pfad);
+
+    std::unique_ptr<Inhalt> inhalt_;
 };
 
 // One empty sheet "Tabelle1".
