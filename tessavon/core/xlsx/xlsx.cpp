@@ -253,36 +253,39 @@ Mappe neue_mappe()
     return Mappe(std::move(inhalt));
 }
 
-Mappe oeffne(const QString& pfad)
+namespace {
+
+// The named parts of the file, each into its place; a part that is missing or no XML means
+// the file is no workbook.
+void lies_teile(Inhalt& m, const QString& pfad, std::initializer_list<std::pair<Teil*, QString>> teile)
 {
-    auto inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *inhalt;
-    m.archiv = datei::lies_ganz(pfad);
+    QStringList namen;
+    for (const auto& [teil, name] : teile)
+        namen.append(name);
+    const auto gelesen = archiv::lies(m.archiv, namen);
+    if (const auto* grund = std::get_if<QString>(&gelesen))
+        keine_mappe(pfad, *grund);
+    const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
+    size_t i = 0;
+    for (const auto& [teil, name] : teile)
+        if (!lade_teil(*teil, name, inhalte[i++]))
+            keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
+}
 
-    const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
-        QStringList namen;
-        for (const auto& [teil, name] : teile)
-            namen.append(name);
-        const auto gelesen = archiv::lies(m.archiv, namen);
-        if (const auto* grund = std::get_if<QString>(&gelesen))
-            keine_mappe(pfad, *grund);
-        const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
-        size_t i = 0;
-        for (const auto& [teil, name] : teile)
-            if (!lade_teil(*teil, name, inhalte[i++]))
-                keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
-    };
-
-    lies({{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+// Der Name des Hauptdokuments, auf das die Beziehungen des Pakets zeigen.
+QString hauptdokument(const Inhalt& m, const QString& pfad)
+{
     const auto dokument = beziehung(m.paket_bez, [](const pugi::xml_node& r) {
         return endet_auf(r.attribute("Type").as_string(), "/officeDocument");
     });
     if (!dokument)
         keine_mappe(pfad, QStringLiteral("kein Hauptdokument"));
-    const QString mappe_name = ziel_name(QString(), dokument.attribute("Target").as_string());
-    lies({{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+    return ziel_name(QString(), dokument.attribute("Target").as_string());
+}
 
-    // The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+// The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+void lies_aktives_blatt(Inhalt& m, const QString& pfad, const QString& mappe_name)
+{
     const Teil& wb = m.mappe;
     const auto blaetter = eintraege(wb.wurzel().child(wb.n("sheets").c_str()), wb.n("sheet"));
     if (blaetter.empty())
@@ -298,17 +301,35 @@ Mappe oeffne(const QString& pfad)
         keine_mappe(pfad, QStringLiteral("Blatt ohne Inhalt"));
     if (!endet_auf(blatt_bez.attribute("Type").as_string(), "/worksheet"))
         keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
-    lies({{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
+    lies_teile(m, pfad, {{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
     if (lokal(m.blatt.wurzel()) != "worksheet")
         keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+}
 
+// Die Stile der Mappe, oder die einer neuen, wo sie keine hat.
+void lies_stile(Inhalt& m, const QString& pfad, const QString& mappe_name)
+{
     const auto stil_bez = beziehung(m.mappe_bez, [](const pugi::xml_node& r) {
         return endet_auf(r.attribute("Type").as_string(), "/styles");
     });
     if (stil_bez)
-        lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
+        lies_teile(m, pfad, {{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
     else
         fuege_stile_an(m);
+}
+
+}  // namespace
+
+Mappe oeffne(const QString& pfad)
+{
+    auto inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *inhalt;
+    m.archiv = datei::lies_ganz(pfad);
+    lies_teile(m, pfad, {{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+    const QString mappe_name = hauptdokument(m, pfad);
+    lies_teile(m, pfad, {{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+    lies_aktives_blatt(m, pfad, mappe_name);
+    lies_stile(m, pfad, mappe_name);
     bereite_blatt_vor(m, pfad);
     return Mappe(std::move(inhalt));
 }
