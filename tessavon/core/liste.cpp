@@ -41,59 +41,56 @@ constexpr int ERSTE_BETRAGSSPALTE = 3;
 constexpr int LETZTE_BETRAGSSPALTE = 5;
 constexpr std::pair<int, double> BREITEN[] = {{1, 12}, {2, 28}, {6, 42}};
 
-bool ist_betrag(const QVariant& wert)
+xlsx::Wert als_zellwert(const QString& text)
 {
-    return wert.typeId() == QMetaType::Double;
+    return text.isEmpty() ? xlsx::Wert() : xlsx::Wert(text);
 }
 
-QVariant betrag_oder_leer(const std::optional<double>& betrag)
+xlsx::Wert als_zellwert(const std::optional<double>& betrag)
 {
-    return betrag ? QVariant(*betrag) : QVariant(QString());
+    return betrag ? xlsx::Wert(*betrag) : xlsx::Wert();
 }
 
-xlsx::Wert als_zellwert(const QVariant& wert)
-{
-    if (ist_betrag(wert))
-        return wert.toDouble();
-    QString t = wert.toString();
-    if (t.isEmpty())
-        return std::monostate{};
-    return t;
-}
-
-QList<xlsx::Wert> als_zellwerte(const QList<QVariant>& zeile)
+QList<xlsx::Wert> als_zellwerte(const QStringList& texte)
 {
     QList<xlsx::Wert> werte;
-    werte.reserve(zeile.size());
-    for (const QVariant& w : zeile)
-        werte.append(als_zellwert(w));
+    werte.reserve(texte.size());
+    for (const QString& t : texte)
+        werte.append(als_zellwert(t));
     return werte;
 }
 
-// Quoted only when the field holds the delimiter, a quotation mark or a line break.
-QString csv_feld(const QVariant& wert)
+QList<xlsx::Wert> als_zellwerte(const Listenzeile& z)
 {
-    QString t = ist_betrag(wert) ? text::zwei_stellen(wert.toDouble(), u',') : wert.toString();
+    return {als_zellwert(z.datum), als_zellwert(z.lieferant), als_zellwert(z.netto), als_zellwert(z.ust),
+            als_zellwert(z.brutto), als_zellwert(z.datei), als_zellwert(z.art)};
+}
+
+// Quoted only when the field holds the delimiter, a quotation mark or a line break.
+QString csv_feld(QString t)
+{
     if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
         return t;
     t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + t + u'"';
 }
 
-QByteArray csv_satz(const QList<QVariant>& felder)
+QString csv_betrag(const std::optional<double>& betrag)
+{
+    return betrag ? text::zwei_stellen(*betrag, u',') : QString();
+}
+
+QByteArray csv_satz(const QStringList& felder)
 {
     QStringList teile;
-    for (const QVariant& f : felder)
+    for (const QString& f : felder)
         teile.append(csv_feld(f));
     return (teile.join(u';') + QStringLiteral("\r\n")).toUtf8();
 }
 
-QList<QVariant> als_werte(const QStringList& texte)
+QByteArray csv_satz(const Listenzeile& z)
 {
-    QList<QVariant> werte;
-    for (const QString& t : texte)
-        werte.append(t);
-    return werte;
+    return csv_satz({z.datum, z.lieferant, csv_betrag(z.netto), csv_betrag(z.ust), csv_betrag(z.brutto), z.datei, z.art});
 }
 
 qsizetype nach_umbruch(QStringView text, qsizetype i)
@@ -190,7 +187,7 @@ bool ohne_saetze(const QString& pfad)
 void richte_belegliste_ein(xlsx::Mappe& mappe)
 {
     xlsx::setze_titel(mappe, QStringLiteral("Belege"));
-    xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
+    xlsx::haenge_an(mappe, als_zellwerte(SPALTEN));
     for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
         xlsx::setze_fett(mappe, 1, spalte);
     for (const auto& [spalte, breite] : BREITEN)
@@ -204,9 +201,9 @@ Listenzeile _zeile(const Beleg& b)
     return {
         b.datum ? b.datum->toString(Qt::ISODate) : QString(),
         b.lieferant,
-        betrag_oder_leer(b.netto),
-        betrag_oder_leer(b.ust),
-        betrag_oder_leer(b.brutto),
+        b.netto,
+        b.ust,
+        b.brutto,
         b.zieldatei ? QFileInfo(*b.zieldatei).fileName() : QString(),
         ART_TEXT(b.art),
     };
@@ -224,7 +221,7 @@ std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Be
         if (b.zieldatei)
             zeilen.append(_zeile(b));
     std::stable_sort(zeilen.begin(), zeilen.end(), [](const Listenzeile& a, const Listenzeile& b) {
-        return text::vergleiche(a[0].toString(), b[0].toString()) < 0;
+        return text::vergleiche(a.datum, b.datum) < 0;
     });
     _schreibe_xlsx(xlsx_pfad, zeilen);
     _schreibe_csv(csv_pfad, zeilen);
@@ -253,7 +250,7 @@ void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
     if (endet_offen(pfad))
         block += QByteArrayLiteral("\r\n");
     if (!vorhanden || ohne_saetze(pfad))
-        block += csv_satz(als_werte(SPALTEN));
+        block += csv_satz(SPALTEN);
     for (const Listenzeile& z : zeilen)
         block += csv_satz(z);
 

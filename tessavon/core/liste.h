@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -21,8 +20,17 @@ QString ART_TEXT(const QString& art);
 
 // (ISO date, supplier trimmed and in lower case, gross "87.40").
 using Listenschluessel = std::tuple<QString, QString, QString>;
-// Seven values in column order: QString for text, double for amounts, "" when unset.
-using Listenzeile = QList<QVariant>;
+// Eine Zeile der Liste, ihre sieben Spalten in ihrer Reihenfolge. Ein leerer Text und ein
+// fehlender Betrag lassen ihr Feld leer.
+struct Listenzeile {
+    QString datum;  // ISO-Form, leer ohne Datum
+    QString lieferant;
+    std::optional<double> netto, ust, brutto;
+    QString datei;  // Name der abgelegten Datei
+    QString art;    // ART_TEXT der Belegart
+
+    bool operator==(const Listenzeile&) const = default;
+};
 
 // Appends the filed receipts (those with zieldatei) to Belegliste.xlsx and .csv in `basis`.
 std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege);

@@ -57,9 +57,9 @@ TEST(ListeZeile, WerteInSpaltenreihenfolge)
               (liste::Listenzeile{"2026-03-14", "Hornbach", 73.45, 13.95, 87.40, "2026-03-14_Hornbach_87,40.pdf",
                                   "Eingangsrechnung"}));
     const Beleg lieferschein = beleg("", QStringLiteral("  OBI "), {}, {}, {}, QString(), QStringLiteral("lieferschein"));
-    EXPECT_EQ(liste::_zeile(lieferschein), (liste::Listenzeile{"", "  OBI ", "", "", "", "", "Lieferschein"}));
-    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("ausgangsrechnung")))[6], "Ausgangsrechnung");
-    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("quittung")))[6], "quittung");
+    EXPECT_EQ(liste::_zeile(lieferschein), (liste::Listenzeile{"", "  OBI ", {}, {}, {}, "", "Lieferschein"}));
+    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("ausgangsrechnung"))).art, "Ausgangsrechnung");
+    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("quittung"))).art, "quittung");
 }
 
 TEST(ListeZeile, Schluessel)
