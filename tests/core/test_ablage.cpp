@@ -61,10 +61,8 @@ protected:
 
 TEST(Ablage, Monatsnamen)
 {
-    EXPECT_EQ(ablage::MONATSNAMEN.size(), 12);
-    EXPECT_EQ(ablage::MONATSNAMEN.first(), "Jänner");
-    EXPECT_EQ(ablage::MONATSNAMEN.at(2), "März");
-    EXPECT_EQ(ablage::MONATSNAMEN.last(), "Dezember");
+    EXPECT_EQ(ablage::MONATSNAMEN, (QStringList{"Jänner", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+                                                "September", "Oktober", "November", "Dezember"}));
 }
 
 TEST(Ablage, ZielordnerNachJahrArtUndMonat)

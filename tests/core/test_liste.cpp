@@ -242,9 +242,10 @@ TEST_F(Liste, ArbeitsmappeMitKopfBreitenFormatenUndTypen)
     EXPECT_EQ(mappe[QStringLiteral("blaetter")], (QJsonArray{"Belege"}));
     EXPECT_EQ(mappe[QStringLiteral("max_zeile")].toInt(), 5);
     EXPECT_EQ(mappe[QStringLiteral("breiten")].toObject(), (QJsonObject{{"A", 12}, {"B", 28}, {"F", 42}}));
-    for (int s = 0; s < liste::SPALTEN.size(); ++s) {
+    const QStringList titel = {"Datum", "Lieferant", "Netto", "USt", "Brutto", "Datei", "Art"};
+    for (int s = 0; s < titel.size(); ++s) {
         const QJsonObject kopf = zelle(mappe, QChar(u'A' + s) + QStringLiteral("1"));
-        EXPECT_EQ(kopf[QStringLiteral("wert")].toString(), liste::SPALTEN[s]);
+        EXPECT_EQ(kopf[QStringLiteral("wert")].toString(), titel[s]);
         EXPECT_TRUE(kopf[QStringLiteral("fett")].toBool()) << s;
     }
 

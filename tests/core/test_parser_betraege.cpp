@@ -146,10 +146,21 @@ TEST(Betraege, JedesSchluesselwortAuchImWort)
                 EXPECT_EQ(b.hinweise, hinweise) << w.toStdString();
             }
     };
-    pruefe(parser::KEIN_BETRAG, QStringLiteral("999,00"), N, N, N, {KEINER});
-    pruefe(parser::BRUTTO_SCHLUESSEL, QStringLiteral("87,40"), N, N, 87.4, {});
-    pruefe(parser::NETTO_SCHLUESSEL, QStringLiteral("87,40"), 87.4, N, 87.4, {GERATEN});
-    pruefe(parser::UST_SCHLUESSEL, QStringLiteral("13,95"), N, 13.95, 13.95, {GERATEN});
+    const QStringList kein_betrag = {"gegeben", "rückgeld", "retour", "bar", "kartenzahlung", "trinkgeld",
+                                     "uid", "atu", "tel", "fax", "kundennr", "plz", "menge", "gewicht",
+                                     " kg", "stück", "stueck", "stk"};
+    const QStringList brutto = {"zu zahlen", "endbetrag", "gesamtbetrag", "gesamtsumme", "rechnungsbetrag",
+                                "bruttobetrag", "brutto", "gesamt", "summe", "total", "zahlbetrag"};
+    const QStringList netto = {"netto"};
+    const QStringList ust = {"mwst", "ust", "umsatzsteuer", "mehrwertsteuer", "vat", "tax"};
+    EXPECT_EQ(parser::KEIN_BETRAG, kein_betrag);
+    EXPECT_EQ(parser::BRUTTO_SCHLUESSEL, brutto);
+    EXPECT_EQ(parser::NETTO_SCHLUESSEL, netto);
+    EXPECT_EQ(parser::UST_SCHLUESSEL, ust);
+    pruefe(kein_betrag, QStringLiteral("999,00"), N, N, N, {KEINER});
+    pruefe(brutto, QStringLiteral("87,40"), N, N, 87.4, {});
+    pruefe(netto, QStringLiteral("87,40"), 87.4, N, 87.4, {GERATEN});
+    pruefe(ust, QStringLiteral("13,95"), N, 13.95, 13.95, {GERATEN});
 }
 
 TEST(Betraege, KonsistenteKombination)

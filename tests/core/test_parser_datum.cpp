@@ -62,7 +62,9 @@ TEST(Datum, SchluesselzeilenUndGewichte)
 
 TEST(Datum, JedesSchluesselwortAuchImWort)
 {
-    for (const QString& wort : parser::DATUM_SCHLUESSEL)
+    const QStringList schluessel = {"rechnungsdatum", "belegdatum", "datum", "kaufdatum", "date"};
+    EXPECT_EQ(parser::DATUM_SCHLUESSEL, schluessel);
+    for (const QString& wort : schluessel)
         for (const QString& w : {wort, wort.toUpper()})
             EXPECT_EQ(parser::finde_datum(u'x' + w + QStringLiteral("x 01.03.2026\n\n15.03.2026"), HEUTE), tag(2026, 3, 1))
                 << w.toStdString();

@@ -79,8 +79,16 @@ TEST(Lieferant, GelernteAliase)
 
 TEST(Lieferant, BekannteLieferanten)
 {
-    EXPECT_EQ(parser::BEKANNTE_LIEFERANTEN.size(), 46);
-    for (const QString& name : parser::BEKANNTE_LIEFERANTEN)
+    const QStringList bekannte = {
+        "Hornbach", "Bauhaus", "Obi", "Hagebau", "Lagerhaus", "Zgonc", "Würth", "Sonepar", "Rexel", "Schäcke",
+        "Holter", "Frauenthal", "Sikla", "Metro", "Transgourmet", "Billa", "Spar", "Hofer", "Lidl", "Penny",
+        "MPreis", "Ikea", "Media Markt", "Saturn", "Conrad", "Amazon", "Libro", "Pagro", "Thalia", "OMV",
+        "Shell", "BP", "Eni", "Jet", "Avanti", "Turmöl", "Asfinag", "ÖBB", "Westbahn", "A1",
+        "Magenta", "Drei", "Post", "DHL", "DPD", "GLS",
+    };
+    EXPECT_EQ(bekannte.size(), 46);
+    EXPECT_EQ(parser::BEKANNTE_LIEFERANTEN, bekannte);
+    for (const QString& name : bekannte)
         EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Einkauf bei ") + name.toUpper() + u'.'), name);
     pruefe({
         {"WURTH", "Würth"},

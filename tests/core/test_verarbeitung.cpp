@@ -198,9 +198,9 @@ TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
 
 TEST_F(Verarbeitung, VierzigZeichenTextschichtBrauchenKeineOcr)
 {
-    const QString pfad = lege_an(QStringLiteral("vierzig.pdf"), unsichtbare_textschicht(MIN_TEXT));
+    const QString pfad = lege_an(QStringLiteral("vierzig.pdf"), unsichtbare_textschicht(40));
     const QString schicht = lader::lese_pdf_text(pfad);
-    ASSERT_EQ(text::laenge(text::trimme(schicht)), MIN_TEXT);
+    ASSERT_EQ(text::laenge(text::trimme(schicht)), 40);
 
     const QList<Beleg> belege = verarbeite_ordner();
 
@@ -212,8 +212,8 @@ TEST_F(Verarbeitung, VierzigZeichenTextschichtBrauchenKeineOcr)
 
 TEST_F(Verarbeitung, SeitenOhneGenugTextGehenZurOcr)
 {
-    const QString kurz = lege_an(QStringLiteral("kurz.pdf"), unsichtbare_textschicht(MIN_TEXT - 1));
-    ASSERT_EQ(text::laenge(text::trimme(lader::lese_pdf_text(kurz))), MIN_TEXT - 1);
+    const QString kurz = lege_an(QStringLiteral("kurz.pdf"), unsichtbare_textschicht(39));
+    ASSERT_EQ(text::laenge(text::trimme(lader::lese_pdf_text(kurz))), 39);
     lege_an(QStringLiteral("foto.png"),
             testhilfen::als_png(testhilfen::textbild(
                 {QStringLiteral("Hornbach"), QStringLiteral("Datum: 14.03.2026"), QStringLiteral("Summe 87,40")})));
