@@ -36,7 +36,7 @@ namespace {
 
 using datei::BOM;
 
-// Columns C to E hold the amounts; widths of A, B and F in character units.
+// Die Spalten C bis E halten die Beträge; Breiten von A, B und F in Zeicheneinheiten.
 constexpr int ERSTE_BETRAGSSPALTE = 3;
 constexpr int LETZTE_BETRAGSSPALTE = 5;
 constexpr std::pair<int, double> BREITEN[] = {{1, 12}, {2, 28}, {6, 42}};
@@ -66,7 +66,7 @@ QList<xlsx::Wert> als_zellwerte(const Listenzeile& z)
             als_zellwert(z.brutto), als_zellwert(z.datei), als_zellwert(z.art)};
 }
 
-// Quoted only when the field holds the delimiter, a quotation mark or a line break.
+// In Anführungszeichen nur, wenn das Feld das Trennzeichen, ein Anführungszeichen oder einen Zeilenumbruch enthält.
 QString csv_feld(QString t)
 {
     if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
@@ -98,18 +98,19 @@ qsizetype nach_umbruch(QStringView text, qsizetype i)
     return i + (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
 }
 
-// Calls `satz` with the fields of each record of the ";" dialect, in file order; an empty
-// line is a record without fields. A quoted field runs to its closing quote, line breaks
-// included; a quotation mark inside an unquoted field and text after a closing quote are kept
-// as written. Stops before a record whose quote is never closed. Unquoted fields are views
-// into `text`; only quoted ones are copied.
+// Ruft `satz` mit den Feldern jedes Satzes im ";"-Dialekt auf, in Dateireihenfolge; eine leere
+// Zeile ist ein Satz ohne Felder. Ein Feld in Anführungszeichen reicht bis zu seinem schließenden
+// Zeichen, Zeilenumbrüche eingeschlossen; ein Anführungszeichen in einem Feld ohne sie und Text
+// nach einem schließenden bleiben, wie geschrieben. Hört vor einem Satz auf, dessen
+// Anführungszeichen sich nie schließt. Felder ohne Anführungszeichen sind Sichten in `text`, nur
+// die anderen werden kopiert.
 template <typename Satz>
 void fuer_jeden_satz(QStringView text, Satz&& satz)
 {
     const qsizetype n = text.size();
     const auto feldende = [](QChar c) { return c == u';' || c == u'\r' || c == u'\n'; };
     QList<QStringView> felder;
-    std::deque<QString> entquotet;  // keeps its elements in place while it grows
+    std::deque<QString> entquotet;  // hält seine Elemente an Ort und Stelle, während es wächst
     qsizetype i = 0;
     while (i < n) {
         felder.clear();
@@ -150,7 +151,7 @@ void fuer_jeden_satz(QStringView text, Satz&& satz)
     }
 }
 
-// "1.234,50" -> "1234.50": "." dropped as thousands separator, "," as the decimal point.
+// "1.234,50" -> "1234.50": "." fällt als Tausendertrennzeichen weg, "," wird der Dezimalpunkt.
 QString als_punktbetrag(QStringView betrag)
 {
     QString ergebnis;
@@ -161,14 +162,14 @@ QString als_punktbetrag(QStringView betrag)
     return ergebnis;
 }
 
-// A file whose last record lacks its line break, as an editor may save it or a write cut off
-// by a full disk leaves it, would have the first new record glued onto that last one.
+// Fehlt dem letzten Satz einer Datei der Zeilenumbruch, wie ein Editor sie speichern oder ein
+// von voller Platte abgebrochenes Schreiben sie hinterlassen kann, klebte der erste neue Satz an ihm.
 bool endet_offen(const QString& pfad)
 {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
         return false;
-    // The last byte; a file no longer than the byte-order mark is read whole.
+    // Das letzte Byte; eine Datei, nicht länger als das BOM, wird ganz gelesen.
     datei.seek(datei.size() <= BOM.size() ? 0 : datei.size() - 1);
     const QByteArray ende = datei.read(BOM.size());
     return !ende.isEmpty() && ende != BOM && ende.back() != '\n' && ende.back() != '\r';
@@ -209,8 +210,8 @@ Listenzeile _zeile(const Beleg& b)
     };
 }
 
-// One list per target folder rather than one per year: enough for a start, and the rows of
-// earlier runs stay while new runs append theirs.
+// Eine Liste pro Jahr wäre für den Anfang zu viel: eine Gesamtliste je Zielordner, deren Zeilen
+// erhalten bleiben, während neue Läufe ihre anhängen.
 std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege)
 {
     const QDir ordner(basis);
@@ -277,7 +278,7 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     if (!datei.open(QIODevice::ReadOnly))
         return vorhanden;
     QByteArray daten = datei.readAll();
-    // After a read error only the complete lines read so far count.
+    // Nach einem Lesefehler zählen nur die bis dahin ganz gelesenen Zeilen.
     if (datei.error() != QFileDevice::NoError)
         daten.truncate(daten.lastIndexOf('\n') + 1);
     daten = datei::ohne_bom(std::move(daten));
@@ -296,7 +297,7 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     vorhanden.reserve(daten.count('\n'));
     bool kopf = true;
     fuer_jeden_satz(text, [&](const QList<QStringView>& f) {
-        // The first record is the header, whatever it holds.
+        // Der erste Satz ist der Kopf, was immer er enthält.
         if (std::exchange(kopf, false) || f.size() < 5 || f[4].isEmpty())
             return;
         vorhanden.insert({f[0].toString(), text::klein(text::trimme(f[1].toString())), als_punktbetrag(f[4])});

@@ -81,7 +81,7 @@ QString bereinige_dateiname(const QString& text)
         if (ist_druckbar(c) && !VERBOTENE_ZEICHEN.contains(zeichen))
             behalten += zeichen;
     }
-    // After the filter the only white space left is the blank.
+    // Nach dem Filter ist das Leerzeichen der einzige Leerraum.
     const QString zusammen = behalten.split(u' ', Qt::SkipEmptyParts).join(u' ');
     QString s = text::anfang(zusammen, 60);
     qsizetype a = 0;
