@@ -25,9 +25,8 @@ bool nennt_lieferschein(const QString& klein)
 
 namespace intern {
 
-// The tables with an entry contained in the lower-case line. Keywords are grouped by their
-// first character (folded to 7 bits, a collision only costs one comparison), so one pass
-// over the line replaces a substring search per keyword.
+// Die Stichwörter sind nach ihrem ersten Zeichen gruppiert (auf 7 Bit gefaltet, ein Zusammenstoß
+// kostet nur einen Vergleich): ein Durchgang über die Zeile ersetzt eine Suche je Stichwort.
 unsigned stichwort_tabellen(QStringView zeile_klein)
 {
     struct Stichwort {
@@ -103,7 +102,7 @@ Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* alia
     const bool unsicher = std::any_of(betraege.hinweise.begin(), betraege.hinweise.end(), [](const QString& h) {
         return h.contains(QStringLiteral("prüfen")) || h.contains(QStringLiteral("gefunden"));
     });
-    // A delivery note carries no amounts; an invoice quoting its delivery note keeps clean ones.
+    // Ein Lieferschein trägt keine Beträge; eine Rechnung, die ihren Lieferschein nennt, behält saubere.
     if (nennt_lieferschein(t.klein) && (!betraege.brutto || unsicher)) {
         ergebnis.art = QStringLiteral("lieferschein");
         return ergebnis;

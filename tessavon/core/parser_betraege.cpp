@@ -17,7 +17,7 @@ namespace tessavon::core::parser {
 
 namespace {
 
-// Net plus tax may miss gross by a cent of rounding.
+// Netto plus Steuer darf das Brutto um einen Rundungscent verfehlen.
 constexpr double TOLERANZ = 0.011;
 
 constexpr int NACHBAR_REICHWEITE = 3;
@@ -29,18 +29,18 @@ const QString KEIN_BETRAG_GEFUNDEN = QStringLiteral("Kein Betrag gefunden");
 const QString BETRAG_QUELLE = QStringLiteral(
     "(?:€\\s*)?(\\d{1,3}(?:[. ]\\d{3})+,\\d{2}|\\d+,\\d{2})(?!\\d)(?!\\s*%)(?:\\s*(?:€|EUR))?");
 
-// Exactly the whole of a trimmed line is one amount.
+// Genau die ganze getrimmte Zeile ist ein Betrag.
 const QRegularExpression& BETRAG_ALLEIN()
 {
     static const QRegularExpression re = text::muster(QRegularExpression::anchoredPattern(BETRAG_QUELLE));
     return re;
 }
 
-// One entry per amount kind, in the order brutto, netto, ust.
+// Ein Eintrag je Betragsart, in der Reihenfolge brutto, netto, ust.
 struct Betragsart {
     intern::Stichworttabelle schluessel;
     QList<Betragskandidat> Betragskandidaten::*liste;
-    bool kleinster;  // a tax line also lists the rate or the net amount, the tax is the smaller one
+    bool kleinster;  // eine Steuerzeile nennt auch Satz oder Nettobetrag; die Steuer ist der kleinere
 };
 
 const Betragsart BETRAGSARTEN[] = {
@@ -82,7 +82,7 @@ double _zu_zahl(const QString& s)
     const auto [stelle, fehler] = std::from_chars(ascii.data(), ende, wert, std::chars_format::fixed);
     if (ascii.empty() || stelle != ende || (fehler != std::errc() && fehler != std::errc::result_out_of_range))
         throw WertFehler(QStringLiteral("„%1“ ist kein Betrag").arg(s));
-    // More than 308 digits: the nearest double is infinity, and a receipt text never makes the parser fail.
+    // Mehr als 308 Stellen: das nächste double ist unendlich, und kein Belegtext lässt den Parser scheitern.
     return fehler == std::errc() ? wert : std::numeric_limits<double>::infinity();
 }
 
@@ -104,13 +104,13 @@ std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kan
 
 namespace {
 
-// The nearest line that is one amount alone, passing over empty and currency-only lines.
+// Die nächste Zeile, die nur ein Betrag ist; leere Zeilen und solche nur mit Währung werden übergangen.
 std::optional<std::pair<double, int>> nachbar_betrag(const QStringList& zeilen, int start, int richtung)
 {
     for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
          j += richtung) {
         const QString z = text::trimme(zeilen[j]);
-        // A trimmed currency line is "€" or "EUR", an amount needs its comma.
+        // Eine getrimmte Währungszeile ist "€" oder "EUR", ein Betrag braucht sein Komma.
         if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
             continue;
         const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
@@ -121,7 +121,7 @@ std::optional<std::pair<double, int>> nachbar_betrag(const QStringList& zeilen, 
     return std::nullopt;
 }
 
-// The first candidate of a line that named only this kind, else the first of all.
+// Der erste Kandidat einer Zeile, die nur diese Art nannte, sonst der erste überhaupt.
 std::optional<double> erster(const QList<Betragskandidat>& liste)
 {
     if (liste.isEmpty())

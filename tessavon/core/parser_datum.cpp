@@ -14,7 +14,7 @@ namespace {
 
 constexpr int DATUM_FENSTER_TAGE = 2920;
 
-// False only when the line holds no decimal digit; a surrogate may be half of one.
+// Falsch nur, wenn die Zeile keine Dezimalziffer hält; ein Surrogat kann die Hälfte einer sein.
 bool kann_ziffer_haben(QStringView zeile)
 {
     return std::any_of(zeile.begin(), zeile.end(), [](QChar c) { return c.isDigit() || c.isSurrogate(); });
@@ -54,7 +54,7 @@ std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr)
 std::optional<QDate> intern::datum_in(const Belegtext& t, QDate bis)
 {
     const QDate fruehestens = bis.addDays(-DATUM_FENSTER_TAGE);
-    // Highest weight wins, then the latest date; the order found does not matter.
+    // Das höchste Gewicht gewinnt, dann das späteste Datum; die Fundreihenfolge zählt nicht.
     std::optional<std::pair<int, QDate>> bester;
     const auto nimm = [&](int gewicht, std::optional<QDate> d) {
         if (!d || *d < fruehestens || *d > bis)
@@ -68,7 +68,7 @@ std::optional<QDate> intern::datum_in(const Belegtext& t, QDate bis)
         const QString& zeile = t.zeilen[i];
         const bool stichwort = stichwort_tabellen(t.zeilen_klein[i]) & DATUM;
         const int gewicht = stichwort || davor_stichwort ? 10 : 0;
-        // A search costs more than looking for a character it cannot do without.
+        // Eine Suche kostet mehr als der Blick nach einem Zeichen, ohne das sie nichts findet.
         if (zeile.contains(u'-'))
             for (auto it = DATUM_ISO().globalMatch(zeile); it.hasNext();) {
                 const auto d = it.next();

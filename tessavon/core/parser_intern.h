@@ -13,7 +13,7 @@
 
 namespace tessavon::core::parser::intern {
 
-// The keyword tables a line is tested against, one bit each.
+// Die Stichworttabellen, gegen die eine Zeile geprüft wird, je ein Bit.
 enum Stichworttabelle : unsigned { DATUM = 1, OHNE_BETRAG = 2, BRUTTO = 4, NETTO = 8, UST = 16 };
 // Die Tabellen, von denen ein Eintrag in der klein geschriebenen Zeile steht, als Bits.
 unsigned stichwort_tabellen(QStringView zeile_klein);
@@ -27,9 +27,9 @@ struct Belegtext {
     QStringList zeilen_klein;
 };
 
-// The pattern engine refuses a text holding a lone surrogate and then finds nothing in it at all.
-// U+FFFD falls in the same classes (no letter, digit or white space), so every search reads the
-// rest of such a text as it would otherwise.
+// Die Mustersuche weist einen Text mit einem einzelnen Surrogat ab und findet dann gar nichts in
+// ihm. U+FFFD fällt in dieselben Klassen (kein Buchstabe, keine Ziffer, kein Leerraum), so liest
+// jede Suche den Rest eines solchen Textes wie sonst auch.
 QString ohne_einzelne_surrogate(const QString& text);
 Belegtext zerlege(const QString& roh);
 

@@ -20,7 +20,7 @@ QString bekannter_name_muster(const QString& namen)
     return QStringLiteral("(?<![a-z0-9])") + namen + QStringLiteral("(?![a-z0-9])");
 }
 
-// Known supplier names folded, with ASCII-only word edges: OCR text is folded the same way.
+// Die bekannten Namen gefaltet, mit Wortgrenzen nur aus ASCII: der OCR-Text wird ebenso gefaltet.
 const QList<QRegularExpression>& BEKANNTE_MUSTER()
 {
     static const QList<QRegularExpression> muster = [] {
@@ -32,8 +32,8 @@ const QList<QRegularExpression>& BEKANNTE_MUSTER()
     return muster;
 }
 
-// All known names in one pattern: most receipts name none of them, and then one search over
-// the text replaces one per name.
+// Alle bekannten Namen in einem Muster: die meisten Belege nennen keinen, und dann ersetzt eine
+// Suche über den Text eine je Name.
 const QRegularExpression& EIN_BEKANNTER()
 {
     static const QRegularExpression re = [] {
@@ -45,12 +45,12 @@ const QRegularExpression& EIN_BEKANNTER()
     return re;
 }
 
-// The folding table in one pass over a lower-case text: ä, ö, ü and ß first, then an "e" after
-// a, o or u is dropped. This equals the seven replacements in turn, since dropping such an "e"
-// never forms nor breaks another of the pairs "ae", "oe", "ue".
+// Die Faltungstabelle in einem Durchgang über einen klein geschriebenen Text: zuerst ä, ö, ü und ß,
+// dann fällt ein "e" nach a, o oder u weg. Das gleicht den sieben Ersetzungen nacheinander, denn
+// der Wegfall eines solchen "e" bildet und zerbricht nie ein weiteres der Paare "ae", "oe", "ue".
 QString falte(const QString& klein)
 {
-    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
+    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // Platz für jedes ß als "ss"
     QChar* aus = ergebnis.data();
     for (qsizetype i = 0; i < klein.size(); ++i) {
         char16_t c = klein[i].unicode();
