@@ -16,7 +16,7 @@ namespace tessavon::core::xlsx {
 
 namespace {
 
-// Child order the schema prescribes; Excel asks to repair a file that breaks it.
+// Die Reihenfolge der Kinder nach dem Schema; eine Datei, die sie bricht, will Excel reparieren.
 const std::vector<std::string> ORDNUNG_BLATT = {
     "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
     "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
@@ -88,7 +88,7 @@ void aktualisiere_dimension(Inhalt& m)
     setze_attribut(dimension, "ref", ref.c_str());
 }
 
-// The <row> numbered `nummer`, made in row order when missing.
+// Die <row> mit der Nummer `nummer`; fehlt sie, wird sie in Zeilenreihenfolge angelegt.
 pugi::xml_node zeile_an(Inhalt& m, int nummer)
 {
     const auto pos = std::lower_bound(m.zeilen.begin(), m.zeilen.end(), nummer,
@@ -102,7 +102,7 @@ pugi::xml_node zeile_an(Inhalt& m, int nummer)
     return knoten;
 }
 
-// The cell of `zeile` in `spalte`, made in column order when missing.
+// Die Zelle von `zeile` in `spalte`; fehlt sie, wird sie in Spaltenreihenfolge angelegt.
 pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
 {
     int s = 0;
@@ -253,7 +253,7 @@ void setze_breite(Mappe& mappe, int spalte, double breite)
             continue;
         if (von > spalte)
             return neu(spalten.insert_child_before(col.c_str(), k));
-        // A range of columns is split so that only this one changes.
+        // Ein Spaltenbereich wird geteilt, damit sich nur diese eine Spalte ändert.
         if (von < spalte) {
             spalten.insert_copy_before(k, k).attribute("max").set_value(spalte - 1);
             k.attribute("min").set_value(spalte);

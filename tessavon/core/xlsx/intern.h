@@ -14,11 +14,11 @@
 
 namespace tessavon::core::xlsx {
 
-// One XML part of the package.
+// Ein XML-Teil des Pakets.
 struct Teil {
     QString name;
     pugi::xml_document xml;
-    std::string praefix;  // namespace prefix of the root element with its ":", or empty
+    std::string praefix;  // Namensraumpräfix des Wurzelelements mit seinem ":", oder leer
     bool geaendert = false;
 
     std::string n(const char* lokal) const { return praefix + lokal; }
@@ -33,16 +33,16 @@ struct Zeile {
 enum class Aenderung { FETT, BETRAG };
 
 struct Inhalt {
-    QByteArray archiv;  // the file as read; empty for a new workbook
+    QByteArray archiv;  // die Datei, wie gelesen; leer für eine neue Mappe
     Teil typen, paket_bez, mappe, mappe_bez, blatt, stile;
-    pugi::xml_node blatt_eintrag;  // <sheet> of the active sheet in the workbook part
+    pugi::xml_node blatt_eintrag;  // <sheet> des aktiven Blatts im Teil der Mappe
     pugi::xml_node daten;          // <sheetData>
-    std::vector<Zeile> zeilen;     // every <row>, in file order
-    int letzte = 0;                // append below this row
-    int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // cells held, 0: none
+    std::vector<Zeile> zeilen;     // jede <row>, in Dateireihenfolge
+    int letzte = 0;                // angehängt wird unter dieser Zeile
+    int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // Umfang der Zellen, 0: keine
     std::string zeile_name, zelle_name, wert_name, formel_name, text_name, inline_name;
     std::map<std::pair<int, Aenderung>, int> xf_fuer;
-    std::map<int, bool> datumsstil;  // cell style -> shows its number as a date or time
+    std::map<int, bool> datumsstil;  // Zellstil -> zeigt seine Zahl als Datum oder Zeit
 };
 
 // --- Paket und XML-Teile (xlsx.cpp) ---
@@ -50,7 +50,7 @@ struct Inhalt {
 [[noreturn]] void keine_mappe(const QString& pfad, const QString& grund);
 // Ein Knoten als Text: so vergleichen sich zwei Einträge einer Liste.
 QByteArray serialisiert(const pugi::xml_node& knoten);
-// The child `name` of `eltern`, made where the schema order puts it when missing.
+// Das Kind `name` von `eltern`; fehlt es, wird es angelegt, wo die Ordnung des Schemas es hinstellt.
 pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung);
 void setze_attribut(pugi::xml_node k, const char* name, const char* wert);
 // Die Kinder `name` von `liste` der Reihe nach.
@@ -60,7 +60,7 @@ std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::st
 
 // `pfad` nennt die Datei im Fehler für eine Zeile oder Spalte jenseits des Formats.
 void bereite_blatt_vor(Inhalt& m, const QString& pfad);
-// A cell's column: from its reference, else the one after the previous cell.
+// Die Spalte einer Zelle: aus ihrem Bezug, sonst die nach der vorigen Zelle.
 int spalte_der(const pugi::xml_node& zelle, int vorige);
 // Die Zelle in `zeile` und `spalte`, angelegt, wo sie fehlt; Umfang und Dimension des Blatts
 // schließen sie danach ein.

@@ -13,12 +13,12 @@ namespace tessavon::core::xlsx {
 
 namespace {
 
-// Child order the schema prescribes for the styles part.
+// Die Reihenfolge der Kinder des Stilteils nach dem Schema.
 const std::vector<std::string> ORDNUNG_STILE = {
     "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
     "tableStyles", "colors", "extLst"};
 
-// Built-in number format "#,##0.00".
+// Eingebautes Zahlenformat "#,##0.00".
 constexpr int FORMAT_BETRAG = 4;
 
 void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
@@ -27,7 +27,7 @@ void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
     setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
 }
 
-// Styles: the workbook lacks none of the lists a cell style needs once this has run.
+// Stile: danach fehlt der Mappe keine der Listen, die ein Zellstil braucht.
 void bereite_stile_vor(Inhalt& m)
 {
     Teil& s = m.stile;
@@ -46,8 +46,9 @@ void bereite_stile_vor(Inhalt& m)
     }
 }
 
-// A number format that shows a date or a time: a built-in one, or a code whose first section
-// holds d, m, y, h or s outside quoted text and outside brackets other than [h], [m] and [s].
+// Ein Zahlenformat, das Datum oder Zeit zeigt: ein eingebautes, oder ein Code, dessen erster
+// Abschnitt d, m, y, h oder s außerhalb von Text in Anführungszeichen und außerhalb von Klammern
+// außer [h], [m] und [s] hält.
 bool ist_datumsformat(const Teil& s, int format)
 {
     if ((format >= 14 && format <= 22) || (format >= 45 && format <= 47))
@@ -76,7 +77,7 @@ bool ist_datumsstil(Inhalt& m, int stil)
     return m.datumsstil[stil] = datum;
 }
 
-// A number, not a date or time: those are numbers in the file too, told apart by their format.
+// Eine Zahl, kein Datum und keine Zeit: die sind in der Datei auch Zahlen, erkannt an ihrem Format.
 bool ist_zahl(Inhalt& m, const pugi::xml_node& zelle)
 {
     const char* typ = zelle.attribute("t").as_string("n");
@@ -85,7 +86,7 @@ bool ist_zahl(Inhalt& m, const pugi::xml_node& zelle)
         && !ist_datumsstil(m, zelle.attribute("s").as_int(0));
 }
 
-// Index of an entry of `liste` equal to `muster`, appended when there is none.
+// Index eines Eintrags von `liste` gleich `muster`; angehängt, wenn es keinen gibt.
 int finde_oder_fuege_an(pugi::xml_node liste, const std::string& name, const pugi::xml_node& muster)
 {
     const QByteArray gesucht = serialisiert(muster);
@@ -119,7 +120,7 @@ int fette_schrift(Inhalt& m, int schrift_index)
     return finde_oder_fuege_an(schriften, s.n("font"), schrift);
 }
 
-// The cell style that is `alt` with the change applied; `alt` itself when it has it already.
+// Der Zellstil `alt` mit der Änderung; `alt` selbst, wenn er sie schon hat.
 int stil_mit(Inhalt& m, int alt, Aenderung aenderung)
 {
     if (const auto gemerkt = m.xf_fuer.find({alt, aenderung}); gemerkt != m.xf_fuer.end())

@@ -20,7 +20,7 @@ namespace tessavon::core::xlsx {
 
 namespace {
 
-// Parts written from scratch for a new workbook.
+// Die Teile einer neuen Mappe, von Grund auf geschrieben.
 const char* const NEU_TYPEN =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -80,7 +80,7 @@ QByteArray als_datei(const Teil& teil)
 {
     Puffer p;
     teil.xml.save(p, "", pugi::format_raw, pugi::encoding_utf8);
-    // A CR in text came from "&#13;"; written raw it would read back as LF.
+    // Ein CR im Text kam aus "&#13;"; roh geschrieben läse es sich als LF zurück.
     p.daten.replace("\r", "&#13;");
     return p.daten;
 }
@@ -91,7 +91,7 @@ bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
     if (!teil.xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()), LESEN, pugi::encoding_auto)
         || !teil.wurzel())
         return false;
-    // The part is written back as UTF-8 whatever it came in.
+    // Der Teil wird als UTF-8 zurückgeschrieben, in welcher Kodierung er auch kam.
     if (auto kodierung = teil.xml.first_child().attribute("encoding"))
         kodierung.set_value("UTF-8");
     const std::string wurzel = teil.wurzel().name();
@@ -114,7 +114,7 @@ bool endet_auf(const char* text, const char* ende)
     return a >= b && std::strcmp(text + a - b, ende) == 0;
 }
 
-// "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+// "xl/_rels/workbook.xml.rels" für "xl/workbook.xml".
 QString bez_name(const QString& teil)
 {
     const QFileInfo info(teil);
@@ -122,7 +122,7 @@ QString bez_name(const QString& teil)
     return ordner + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
 }
 
-// A relationship's target as a part name; relative targets start at the folder of `quelle`.
+// Das Ziel einer Beziehung als Teilname; relative Ziele beginnen im Ordner von `quelle`.
 QString ziel_name(const QString& quelle, const char* ziel)
 {
     const QString z = QUrl::fromPercentEncoding(QByteArray(ziel));
@@ -141,7 +141,7 @@ pugi::xml_node beziehung(const Teil& bez, const std::function<bool(const pugi::x
     return {};
 }
 
-// The relationship id of a <sheet>: its attribute "id" in the relationships namespace.
+// Die Beziehungs-ID eines <sheet>: sein Attribut "id" im Namensraum der Beziehungen.
 const char* blatt_bez_id(const pugi::xml_node& blatt)
 {
     for (auto a : blatt.attributes()) {
@@ -163,7 +163,7 @@ QString neue_bez_id(const Teil& bez)
     }
 }
 
-// A workbook without styles gets the styles part of a new one.
+// Eine Mappe ohne Stile bekommt den Stilteil einer neuen.
 void fuege_stile_an(Inhalt& m)
 {
     m.stile.name = ziel_name(m.mappe.name, "styles.xml");
@@ -178,7 +178,7 @@ void fuege_stile_an(Inhalt& m)
 
     const QString teilname = u'/' + m.stile.name;
     const std::string override_name = m.typen.n("Override");
-    // An entry left over for the part would make two.
+    // Ein übrig gebliebener Eintrag für den Teil ergäbe zwei.
     for (auto o : eintraege(m.typen.wurzel(), override_name))
         if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
             m.typen.wurzel().remove_child(o);
@@ -255,8 +255,8 @@ Mappe neue_mappe()
 
 namespace {
 
-// The named parts of the file, each into its place; a part that is missing or no XML means
-// the file is no workbook.
+// Die genannten Teile der Datei, jeder an seinen Platz; fehlt ein Teil oder ist er kein XML, ist die
+// Datei keine Mappe.
 void lies_teile(Inhalt& m, const QString& pfad, std::initializer_list<std::pair<Teil*, QString>> teile)
 {
     QStringList namen;
@@ -283,7 +283,7 @@ QString hauptdokument(const Inhalt& m, const QString& pfad)
     return ziel_name(QString(), dokument.attribute("Target").as_string());
 }
 
-// The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+// Das aktive Blatt: activeTab zählt die Blätter in der Reihenfolge der Mappe; außerhalb heißt das erste.
 void lies_aktives_blatt(Inhalt& m, const QString& pfad, const QString& mappe_name)
 {
     const Teil& wb = m.mappe;
