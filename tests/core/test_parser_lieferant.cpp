@@ -61,10 +61,10 @@ TEST(Lieferant, GelernteAliase)
             {"Rechnung\nm. huber kg\nHornbach", "Malerei Huber"},
             {"MALEREI HUBER\nLinz", "Malerei Huber"},
             {"M. Huber KG", "Malerei Huber"},
-            // The first entry of the table wins, wherever the two stand in the text.
+            // Der erste Eintrag der Tabelle gewinnt, wo die beiden auch im Text stehen.
             {"Zweite Firma\nMalerei Huber", "Malerei Huber"},
             {"ZWEITE\nHornbach", "Zweite Firma"},
-            // No folding for learned names: an umlaut must be spelled as learned.
+            // Keine Faltung für gelernte Namen: ein Umlaut muss so geschrieben sein wie gelernt.
             {"Hornbach\nM. HÜBER KG", "Hornbach"},
         },
         &tabelle);
@@ -105,11 +105,11 @@ TEST(Lieferant, BekannteLieferanten)
         {"Media  Markt", "Media  Markt"},
         {"OBI2 Markt", "OBI2 Markt"},
         {"4OBI Markt", "4OBI Markt"},
-        // Only a-z and 0-9 join a word: "_", "é" and line breaks separate.
+        // Nur a-z und 0-9 verbinden ein Wort: "_", "é" und Zeilenumbrüche trennen.
         {"_obi_", "Obi"},
         {"Caféobi", "Obi"},
         {"A1 Telekom", "A1"},
-        // The whole text, not only the head.
+        // Der ganze Text, nicht nur der Kopf.
         {"Kassenbon\n\n\n\n\n\n\n\n\nDanke für Ihren Einkauf bei HOFER", "Hofer"},
     });
 }
