@@ -37,13 +37,13 @@ QString artordner(const QString& art, bool lieferscheine_getrennt)
     return QStringLiteral("Eingangsrechnungen");
 }
 
-// The receipt's page and then its continuation pages, in that order, as a new document.
+// Die Seite des Belegs, danach seine Folgeseiten, in dieser Reihenfolge, als neues Dokument.
 void schreibe_auszug(const Beleg& beleg, const QString& ziel)
 {
     const auto quelle = pdfdatei::lade(beleg.quelle);
     try {
         QPDFPageDocumentHelper quellseiten(quelle->pdf);
-        quellseiten.pushInheritedAttributesToPage();  // pages carry their own size and resources
+        quellseiten.pushInheritedAttributesToPage();  // jede Seite trägt ihre Größe und Ressourcen selbst
         const auto seiten = quellseiten.getAllPages();
         QList<int> auswahl{beleg.seite};
         auswahl += beleg.folgeseiten;
@@ -53,13 +53,13 @@ void schreibe_auszug(const Beleg& beleg, const QString& ziel)
         neu.emptyPDF();
         QPDFPageDocumentHelper neue_seiten(neu);
         for (int i : auswahl)
-            neue_seiten.addPage(seiten[size_t(i)], false);  // foreign pages are copied
+            neue_seiten.addPage(seiten[size_t(i)], false);  // fremde Seiten werden kopiert
         pdfdatei::speichere(neu, ziel);
     } catch (const Fehler&) {
         throw;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {  // qpdf meets a damaged object only while copying
+    } catch (const std::exception&) {  // ein beschädigtes Objekt bemerkt qpdf erst beim Kopieren
         pdfdatei::wirf(pdfdatei::Problem::Beschaedigt, beleg.quelle);
     }
 }
@@ -83,7 +83,7 @@ void kopiere_pdf(const QString& quelle, const QString& ziel)
     f.close();
     if (!gesetzt || !QFile::setPermissions(ziel, rechte)) {
         QFile::setPermissions(ziel, rechte | QFile::WriteOwner);
-        QFile::remove(ziel);  // no copy with the wrong time or rights stays behind
+        QFile::remove(ziel);  // keine Kopie mit falscher Zeit oder falschen Rechten bleibt liegen
         throw DateiFehler(QStringLiteral("Zeitstempel der Kopie kann nicht gesetzt werden: ") + nativ(ziel));
     }
 }
@@ -127,12 +127,12 @@ QString _freier_name(const QString& pfad)
 {
     const auto belegt = [](const QString& p) {
         const QFileInfo info(p);
-        return info.exists() || info.isSymLink();  // a dangling link is something too
+        return info.exists() || info.isSymLink();  // auch ein Link ins Leere belegt den Namen
     };
     if (!belegt(pfad))
         return pfad;
     const qsizetype laenge = lader::endung(pfad).size();
-    const QString stamm = pfad.left(pfad.size() - laenge);  // folder and name without extension
+    const QString stamm = pfad.left(pfad.size() - laenge);  // Ordner und Name ohne Endung
     const QString endung = pfad.right(laenge);
     for (qint64 n = 2;; ++n) {
         const QString kandidat = QStringLiteral("%1 (%2)%3").arg(stamm, QString::number(n), endung);

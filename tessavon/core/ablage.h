@@ -1,5 +1,5 @@
 #pragma once
-// Files a confirmed receipt as a named PDF under year, kind and month of the target folder.
+// Legt einen bestätigten Beleg als benanntes PDF unter Jahr, Art und Monat des Zielordners ab.
 
 #include "tessavon/core/modelle.h"
 
@@ -10,11 +10,11 @@ namespace tessavon::core::ablage {
 
 extern const QStringList MONATSNAMEN;
 
-// basis/2026/Eingangsrechnungen/03 März; touches nothing. `beleg.datum` must be set.
+// basis/2026/Eingangsrechnungen/03 März; rührt nichts an. `beleg.datum` muss gesetzt sein.
 QString zielordner(const QString& basis, const Beleg& beleg, bool lieferscheine_getrennt = false);
-// Writes the PDF and returns its path; never overwrites. Throws DateiFehler / PdfFehler.
+// Schreibt das PDF und gibt seinen Pfad zurück; überschreibt nie. Wirft DateiFehler / PdfFehler.
 QString lege_ab(const QString& basis, const Beleg& beleg, bool lieferscheine_getrennt = false);
-// `pfad` when free, else "name (2).pdf", "name (3).pdf", ...
+// `pfad`, wenn frei, sonst "name (2).pdf", "name (3).pdf", ...
 QString _freier_name(const QString& pfad);
 
 }  // namespace tessavon::core::ablage

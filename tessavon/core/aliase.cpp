@@ -14,10 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// The learned names of a parsed file; members and elements of the wrong kind are skipped
-// so that one damaged entry does not cost every other learned name.
+// Die gelernten Namen einer gelesenen Datei; Einträge falscher Art werden übergangen, damit ein
+// beschädigter Eintrag nicht alle anderen gelernten Namen kostet.
 Aliastabelle als_tabelle(const Json& wurzel)
 {
     Aliastabelle tabelle;
@@ -35,30 +33,23 @@ Aliastabelle als_tabelle(const Json& wurzel)
     return tabelle;
 }
 
-// Some editors put a byte-order mark in front.
-QByteArray ohne_bom(QByteArray inhalt)
-{
-    if (inhalt.startsWith(BOM))
-        inhalt.remove(0, BOM.size());
-    return inhalt;
-}
-
-// The parsed file, a discarded value when it is no JSON.
+// Die gelesene Datei; ein verworfener Wert, wenn sie kein JSON ist.
 Json gelesen(const QByteArray& inhalt)
 {
-    // The parser checks the UTF-8 of every string and rejects stray bytes elsewhere.
+    // Der Leser prüft das UTF-8 jeder Zeichenkette und weist fremde Bytes anderswo ab.
     return Json::parse(inhalt.constBegin(), inhalt.constEnd(), nullptr, false);
 }
 
-// A file that holds something other than a table of names, say after a slip while editing it
-// by hand, may still hold every name learned so far: it is left for the user to mend.
+// Eine Datei, die etwas anderes als eine Namenstabelle hält, etwa nach einem Versehen beim
+// Bearbeiten von Hand, kann noch alle bisher gelernten Namen enthalten: der Benutzer soll sie
+// reparieren können.
 bool haelt_unlesbares(const QString& pfad)
 {
     if (!QFileInfo(pfad).isFile())
         return false;
     QByteArray inhalt;
     try {
-        inhalt = ohne_bom(datei::lies_ganz(pfad));
+        inhalt = datei::ohne_bom(datei::lies_ganz(pfad));
     } catch (const DateiFehler&) {
         return false;
     }
@@ -74,7 +65,7 @@ QByteArray als_json(const Aliastabelle& aliase)
             liste.push_back(v.toStdString());
         wurzel[name.toStdString()] = std::move(liste);
     }
-    // A JSON string never holds a raw line break, so every "\n" is a line end of the layout.
+    // Eine JSON-Zeichenkette enthält nie einen rohen Zeilenumbruch: jedes "\n" ist ein Zeilenende des Layouts.
     QByteArray text = QByteArray::fromStdString(wurzel.dump(2, ' ', false, Json::error_handler_t::replace));
     text.replace("\n", "\r\n");
     return text;
@@ -84,7 +75,7 @@ QByteArray als_json(const Aliastabelle& aliase)
 
 QString _datei_aus(const QString& appdata)
 {
-    // An empty value would put the file into whatever the working folder is.
+    // Bei einem leeren Wert landete die Datei im jeweiligen Arbeitsordner.
     const QString basis = appdata.isEmpty() ? QDir::homePath() : appdata;
     return QDir(basis).filePath(QStringLiteral("Tessavon/aliase.json"));
 }
@@ -103,7 +94,8 @@ Aliastabelle lade()
     } catch (const DateiFehler&) {
         return {};
     }
-    return als_tabelle(gelesen(ohne_bom(inhalt)));
+    // Manche Editoren stellen eine BOM voran.
+    return als_tabelle(gelesen(datei::ohne_bom(inhalt)));
 }
 
 void speichere(const Aliastabelle& aliase)

@@ -1,5 +1,5 @@
 #pragma once
-// Learned supplier names: canonical name -> spellings seen for it, kept in "aliase.json".
+// Gelernte Lieferantennamen: Name -> die dafür gesehenen Schreibweisen, gespeichert in "aliase.json".
 
 #include <QString>
 #include <QStringList>
@@ -8,19 +8,19 @@
 
 namespace tessavon::core::aliase {
 
-// Keys and variants compare exactly; insertion order is kept.
+// Namen und Varianten vergleichen sich genau; die Reihenfolge des Einfügens bleibt.
 using Aliastabelle = std::vector<std::pair<QString, QStringList>>;
 
-// %APPDATA%/Tessavon/aliase.json (home folder when APPDATA is unset), fixed at start.
+// %APPDATA%/Tessavon/aliase.json (der Benutzerordner, wenn APPDATA fehlt), beim Start festgelegt.
 const QString& DATEI();
-// The file below `appdata`, or below the home folder when `appdata` is empty.
+// Die Datei unter `appdata`, oder unter dem Benutzerordner, wenn `appdata` leer ist.
 QString _datei_aus(const QString& appdata);
 
 Aliastabelle lade();
-// Rewrites the whole file atomically; a file-system error throws DateiFehler, and so does
-// a file holding something that is no table, which is left as it is.
+// Schreibt die ganze Datei atomar neu; ein Dateisystemfehler wirft DateiFehler, ebenso eine
+// Datei, die etwas anderes als eine Tabelle hält: sie bleibt, wie sie ist.
 void speichere(const Aliastabelle& aliase);
-// Remembers `erkannt` as a variant of `korrigiert`; returns the same table.
+// Merkt sich `erkannt` als Variante von `korrigiert`; gibt dieselbe Tabelle zurück.
 Aliastabelle& lerne(Aliastabelle& aliase, const QString& erkannt, const QString& korrigiert);
 
 }  // namespace tessavon::core::aliase

@@ -17,10 +17,10 @@
 namespace tessavon::core::bild {
 namespace {
 
-// Bounds-checked reads of header fields; anything outside the data reads as 0.
+// Felder des Dateikopfs mit Grenzprüfung gelesen; alles außerhalb der Daten liest sich als 0.
 struct Leser {
     const QByteArray& d;
-    bool le = false;  // little-endian (TIFF "II", WebP, BMP)
+    bool le = false;  // Little Endian (TIFF "II", WebP, BMP)
 
     quint32 byte(qsizetype i) const { return i >= 0 && i < d.size() ? quint8(d[i]) : 0; }
     quint32 u16(qsizetype i) const
@@ -32,7 +32,7 @@ struct Leser {
     {
         return le ? u16(i) | u16(i + 2) << 16 : u16(i) << 16 | u16(i + 2);
     }
-    // `text` is a literal and may hold NUL bytes.
+    // `text` ist ein Literal und darf NUL-Bytes enthalten.
     template <size_t N>
     bool hat(qsizetype i, const char (&text)[N]) const
     {
@@ -41,7 +41,7 @@ struct Leser {
     }
 };
 
-// First IFD of a TIFF structure starting at `start`: tags 256, 257 and 274 (0x0112).
+// Das erste IFD einer TIFF-Struktur ab `start`: die Einträge 256, 257 und 274 (0x0112).
 Kopf lies_tiff(const QByteArray& d, qsizetype start)
 {
     Leser l{d};
@@ -75,13 +75,13 @@ Kopf lies_jpeg(const QByteArray& d)
     qsizetype i = 2;
     while (i + 4 <= d.size() && l.byte(i) == 0xFF) {
         const quint32 marke = l.byte(i + 1);
-        if (marke == 0xFF) {  // fill byte
+        if (marke == 0xFF) {  // Füllbyte
             ++i;
             continue;
         }
         if (marke == 0xD9)
             break;
-        if (marke == 0xDA) {  // start of scan: compressed data up to the end marker FF D9
+        if (marke == 0xDA) {  // Beginn des Scans: komprimierte Daten bis zur Endmarke FF D9
             k.abgeschnitten = d.indexOf("\xFF\xD9", i + 2) < 0;
             break;
         }
@@ -147,7 +147,7 @@ Kopf lies_webp(const QByteArray& d)
 Kopf lies_bmp(const QByteArray& d)
 {
     const Leser l{d, true};
-    const qint32 hoehe = qint32(l.u32(22));  // negative: rows top to bottom
+    const qint32 hoehe = qint32(l.u32(22));  // negativ: Zeilen von oben nach unten
     return {int(qMin<quint32>(l.u32(18), INT_MAX)), hoehe == INT_MIN ? INT_MAX : qAbs(hoehe)};
 }
 
@@ -166,7 +166,7 @@ void pruefe_groesse(qint64 breite, qint64 hoehe, const QString& pfad)
                               .arg(QDir::toNativeSeparators(pfad)));
 }
 
-// Turns and mirrors as EXIF orientation 2..8 asks, so the image stands upright.
+// Dreht und spiegelt, wie es die EXIF-Ausrichtung 2..8 verlangt, damit das Bild aufrecht steht.
 cv::Mat aufrichten(const cv::Mat& m, int orientierung)
 {
     cv::Mat aus;
@@ -204,13 +204,13 @@ cv::Mat als_mat(Bild& b)
     return cv::Mat(b.hoehe, b.breite, CV_8UC(b.kanaele), b.pixel.data());
 }
 
-// Read-only view without detaching the shared pixel buffer; OpenCV has no const matrix.
+// Nur lesende Sicht, ohne den geteilten Pixelpuffer abzukoppeln; OpenCV kennt keine konstante Matrix.
 cv::Mat lese_mat(const Bild& b)
 {
     return cv::Mat(b.hoehe, b.breite, CV_8UC(b.kanaele), const_cast<char*>(b.pixel.constData()));
 }
 
-// Non-premultiplied RGBA over opaque white.
+// Nicht vormultipliziertes RGBA über deckendem Weiß.
 Bild rgba_ueber_weiss(const uchar* rgba, int breite, int hoehe, qsizetype zeilenlaenge)
 {
     Bild aus = leeres_bild(breite, hoehe, 3);
@@ -226,8 +226,8 @@ Bild rgba_ueber_weiss(const uchar* rgba, int breite, int hoehe, qsizetype zeilen
     return aus;
 }
 
-// An 8-bit OpenCV matrix (grey, BGR or BGRA) as a program image: grey stays grey,
-// colour becomes RGB, transparency is laid over white.
+// Eine 8-Bit-Matrix von OpenCV (Grau, BGR oder BGRA) als Bild des Programms: Grau bleibt Grau,
+// Farbe wird RGB, Transparenz wird über Weiß gelegt.
 Bild aus_mat(const cv::Mat& m)
 {
     if (m.channels() == 4) {
@@ -277,7 +277,7 @@ QSize _verkleinerte_groesse(int breite, int hoehe, int kante)
     const qint64 lang = qMax(breite, hoehe);
     if (lang <= kante)
         return {breite, hoehe};
-    // Rounded to the nearest pixel, halves up.
+    // Auf das nächste Pixel gerundet, Hälften aufwärts.
     const auto skaliere = [&](qint64 seite) { return int(qMax<qint64>(1, (2 * seite * kante + lang) / (2 * lang))); };
     return {skaliere(breite), skaliere(hoehe)};
 }
@@ -292,8 +292,8 @@ Bild oeffne(const QString& pfad)
     if (kopf.abgeschnitten)
         throw DateiFehler(QStringLiteral("Bild ist unvollständig (Datei abgeschnitten): ") + QDir::toNativeSeparators(pfad));
 
-    // IMREAD_UNCHANGED keeps the alpha channel, which IMREAD_ANYCOLOR would drop without
-    // looking at it; it skips the EXIF orientation, so that is applied here from the header.
+    // IMREAD_UNCHANGED behält den Alphakanal, den IMREAD_ANYCOLOR ungesehen fallen ließe; es
+    // übergeht aber die EXIF-Ausrichtung, die darum hier aus dem Dateikopf kommt.
     cv::Mat roh;
     try {
         const cv::Mat puffer(1, int(qMin<qsizetype>(daten.size(), INT_MAX)), CV_8U,
@@ -334,7 +334,7 @@ Bild aus_seitenbild(const QImage& seite)
 {
     const QImage rgba = seite.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.isNull() && !seite.isNull())
-        throw std::bad_alloc();  // QImage answers a failed allocation with an empty image
+        throw std::bad_alloc();  // QImage meldet fehlenden Speicher nur mit einem leeren Bild
     return rgba_ueber_weiss(rgba.constBits(), rgba.width(), rgba.height(), rgba.bytesPerLine());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Image operations on top of OpenCV. Images in the program are 8-bit RGB or grey
-// ("L"), rows top to bottom, tightly packed; OpenCV's BGR never leaves this module.
+// Bildoperationen auf OpenCV. Bilder sind im Programm 8-Bit-RGB oder Grau ("L"), Zeilen von
+// oben nach unten, dicht gepackt; OpenCVs BGR verlässt dieses Modul nie.
 
 #include <QByteArray>
 #include <QImage>
@@ -12,51 +12,51 @@ namespace tessavon::core::bild {
 struct Bild {
     int breite = 0;
     int hoehe = 0;
-    int kanaele = 0;    // 1 grey, 3 RGB, 4 RGBA
-    QByteArray pixel;   // hoehe * breite * kanaele bytes
+    int kanaele = 0;    // 1 Grau, 3 RGB, 4 RGBA
+    QByteArray pixel;   // hoehe * breite * kanaele Bytes
 
     // "L", "RGB", "RGBA".
     QString modus() const;
     bool operator==(const Bild&) const = default;
 };
 
-// Larger images are refused before decoding (when the header tells the size) or after.
+// Größere Bilder werden abgewiesen: vor dem Dekodieren, wenn der Kopf die Größe nennt, sonst danach.
 inline constexpr qint64 MAX_PIXEL = 100'000'000;
 
-// Decodes the first frame of a JPEG, PNG, TIFF, BMP or WebP file (told by content) and
-// turns it as its EXIF orientation says. 16-bit images come out as 8 bits; a transparent
-// image comes out composited over white. Throws DateiFehler for a missing, unreadable,
-// undecodable or absurdly large file.
+// Dekodiert das erste Bild einer JPEG-, PNG-, TIFF-, BMP- oder WebP-Datei (am Inhalt erkannt)
+// und dreht es, wie seine EXIF-Ausrichtung sagt. 16-Bit-Bilder kommen als 8 Bit heraus, ein
+// transparentes Bild über Weiß gelegt. Wirft DateiFehler für eine fehlende, unlesbare, nicht
+// dekodierbare oder unsinnig große Datei.
 Bild oeffne(const QString& pfad);
 
-// A new RGB image of the same size (grey: three equal channels; RGBA: over white).
+// Ein neues RGB-Bild derselben Größe (Grau: drei gleiche Kanäle; RGBA: über Weiß).
 Bild in_rgb(const Bild& bild);
 
-// In place, Lanczos: the longer side becomes `kante`, aspect ratio kept. Never enlarges.
+// An Ort und Stelle, Lanczos: die längere Seite wird `kante`, das Seitenverhältnis bleibt. Vergrößert nie.
 void verkleinere(Bild& bild, int kante);
 
-// A rendered PDF page (any QImage format, possibly transparent) over opaque white, as RGB.
+// Eine gezeichnete PDF-Seite (jedes QImage-Format, auch transparent) über deckendem Weiß, als RGB.
 Bild aus_seitenbild(const QImage& seite);
 
-// Writes an RGB image as a one-page PDF holding a JPEG (DCTDecode); page size is
-// pixels * 72 / dpi points. Written whole or not at all. Throws DateiFehler when the
-// file cannot be written.
+// Schreibt ein RGB-Bild als einseitiges PDF mit einem JPEG (DCTDecode); die Seite misst
+// Pixel * 72 / dpi Punkt. Ganz oder gar nicht geschrieben. Wirft DateiFehler, wenn die Datei
+// nicht geschrieben werden kann.
 void schreibe_pdf(const Bild& rgb, const QString& pfad, double dpi);
 
-// What the file header tells before decoding: size (0 when unknown) and EXIF orientation
-// (1 without a tag). Reads JPEG, PNG, WebP, TIFF and BMP headers; never trusts lengths.
+// Was der Dateikopf vor dem Dekodieren verrät: Größe (0, wenn unbekannt) und EXIF-Ausrichtung
+// (1 ohne Eintrag). Liest die Köpfe von JPEG, PNG, WebP, TIFF und BMP; traut keiner Länge.
 struct Kopf {
     int breite = 0;
     int hoehe = 0;
     int orientierung = 1;
-    // A JPEG whose image data ends without its end marker: the decoder would fill the
-    // missing part with grey and report success.
+    // Ein JPEG, dessen Bilddaten ohne Endmarke aufhören: der Dekoder füllte den fehlenden Teil
+    // grau und meldete Erfolg.
     bool abgeschnitten = false;
     bool operator==(const Kopf&) const = default;
 };
 Kopf _lies_kopf(const QByteArray& daten);
 
-// The size of a reduction: the longer side becomes `kante`, the other rounded, at least 1.
+// Die Größe nach dem Verkleinern: die längere Seite wird `kante`, die andere gerundet, mindestens 1.
 QSize _verkleinerte_groesse(int breite, int hoehe, int kante);
 
 }  // namespace tessavon::core::bild

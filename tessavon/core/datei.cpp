@@ -51,6 +51,13 @@ QByteArray lies_ganz(const QString& pfad)
     return daten;
 }
 
+QByteArray ohne_bom(QByteArray inhalt)
+{
+    if (inhalt.startsWith(BOM))
+        inhalt.remove(0, BOM.size());
+    return inhalt;
+}
+
 void schreibe_ganz(const QString& pfad, const QByteArray& daten)
 {
     errno = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Whole files: a file is read in one go and written whole or not at all.
+// Ganze Dateien: eine Datei wird in einem Zug gelesen und ganz oder gar nicht geschrieben.
 
 #include "tessavon/core/fehler.h"
 
@@ -8,11 +8,16 @@
 
 namespace tessavon::core::datei {
 
-// Throws DateiFehler when the file is missing or cannot be read.
+// Die Byte-Order-Mark von UTF-8, die manche Programme einer Textdatei voranstellen.
+inline const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+// `inhalt` ohne eine BOM am Anfang.
+QByteArray ohne_bom(QByteArray inhalt);
+
+// Wirft DateiFehler, wenn die Datei fehlt oder nicht gelesen werden kann.
 QByteArray lies_ganz(const QString& pfad);
 
-// Through a temporary file beside the target, renamed at the end: on any failure the
-// target stays as it was and no temporary file is left. Throws DateiFehler.
+// Über eine temporäre Datei neben dem Ziel, am Ende umbenannt: bei jedem Fehler bleibt das Ziel,
+// wie es war, und keine temporäre Datei zurück. Wirft DateiFehler.
 void schreibe_ganz(const QString& pfad, const QByteArray& daten);
 
 // Warum `pfad` nicht geschrieben werden konnte, als Meldung mit dem Pfad: "Kein Speicherplatz

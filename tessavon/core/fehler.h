@@ -1,6 +1,6 @@
 #pragma once
-// Errors that reach a caller. Each kind has a readable German name; a failed page
-// shows "Art: Meldung" (for example "PDF-Fehler: Datei ist passwortgeschützt: …").
+// Fehler, die einen Aufrufer erreichen. Jede Art hat einen lesbaren deutschen Namen; eine
+// gescheiterte Seite zeigt "Art: Meldung" (etwa "PDF-Fehler: Datei ist passwortgeschützt: …").
 
 #include <QString>
 #include <stdexcept>
@@ -18,31 +18,31 @@ private:
     QString meldung_;
 };
 
-// The file system: missing, unreadable or unwritable files and folders, undecodable images.
+// Das Dateisystem: fehlende, unlesbare oder nicht schreibbare Dateien und Ordner, nicht dekodierbare Bilder.
 class DateiFehler : public Fehler {
 public:
     explicit DateiFehler(QString meldung) : Fehler(QStringLiteral("Dateifehler"), std::move(meldung)) {}
 };
 
-// A PDF that cannot be loaded, a page outside the document, a failed render or save.
+// Ein PDF, das sich nicht laden lässt, eine Seite außerhalb des Dokuments, ein gescheitertes Zeichnen oder Speichern.
 class PdfFehler : public Fehler {
 public:
     explicit PdfFehler(QString meldung) : Fehler(QStringLiteral("PDF-Fehler"), std::move(meldung)) {}
 };
 
-// The OCR engine could not be created or failed on a page.
+// Die OCR-Engine ließ sich nicht anlegen oder scheiterte an einer Seite.
 class OcrFehler : public Fehler {
 public:
     explicit OcrFehler(QString meldung) : Fehler(QStringLiteral("OCR-Fehler"), std::move(meldung)) {}
 };
 
-// A text that is not a valid value (an amount field, a workbook cell).
+// Ein Text, der kein gültiger Wert ist (ein Betragsfeld, eine Zelle der Arbeitsmappe).
 class WertFehler : public Fehler {
 public:
     explicit WertFehler(QString meldung) : Fehler(QStringLiteral("Ungültiger Wert"), std::move(meldung)) {}
 };
 
-// "Art: Meldung" for any error; errors of the standard library get a German kind name.
+// "Art: Meldung" für jeden Fehler; Fehler der Standardbibliothek bekommen einen deutschen Namen.
 QString fehlertext(const std::exception& e);
 
 }  // namespace tessavon::core

@@ -16,9 +16,9 @@
 namespace tessavon::core::lader {
 namespace {
 
-// Opens the document for one operation; it closes when `dok` goes out of scope, also
-// when an error leaves. A path that is no file is a file-system error, anything Qt PDF
-// (PDFium) cannot load a PDF error.
+// Öffnet das Dokument für einen Vorgang; es schließt, wenn `dok` den Gültigkeitsbereich verlässt,
+// auch bei einem Fehler. Ein Pfad, der keine Datei ist, ist ein Dateifehler, alles, was Qt PDF
+// (PDFium) nicht laden kann, ein PDF-Fehler.
 void oeffne_pdf(QPdfDocument& dok, const QString& pfad)
 {
     const QFileInfo info(pfad);
@@ -43,12 +43,12 @@ int seitenzahl(const QString& pfad)
         oeffne_pdf(dok, pfad);
         return dok.pageCount();
     } catch (const Fehler&) {
-        return 1;  // listed as one page; its processing reports the error
+        return 1;  // als eine Seite aufgeführt; ihre Verarbeitung meldet den Fehler
     }
 }
 
-// Paths in lower case, component by component, by code point; the original text
-// breaks ties so the order does not depend on the listing.
+// Pfade klein geschrieben, Bestandteil für Bestandteil, nach Code Points; bei Gleichstand
+// entscheidet der ursprüngliche Text, damit die Reihenfolge nicht von der Auflistung abhängt.
 bool kommt_vor(const QString& a, const QString& b)
 {
     const QStringList ta = text::klein(a).split(QLatin1Char('/'));
@@ -66,10 +66,10 @@ bild::Bild seite_als_bild(const QString& pfad, int seite)
     QPdfDocument dok;
     oeffne_pdf(dok, pfad);
     pdfdatei::pruefe_seite(seite, dok.pageCount(), pfad);
-    const QSizeF punkte = dok.pagePointSize(seite);  // as displayed, /Rotate applied
+    const QSizeF punkte = dok.pagePointSize(seite);  // wie angezeigt, /Rotate angewandt
     const double breite = std::ceil(punkte.width() * PDF_RENDER_SCALE);
     const double hoehe = std::ceil(punkte.height() * PDF_RENDER_SCALE);
-    // A poster-sized page would take gigabytes before it is reduced to MAX_KANTE.
+    // Eine Seite im Posterformat bräuchte Gigabytes, bevor sie auf MAX_KANTE verkleinert wird.
     if (breite * hoehe > double(bild::MAX_PIXEL))
         throw PdfFehler(QStringLiteral("Seite %1 ist zu groß (%2 × %3 Pixel, höchstens %4 Megapixel): %5")
                             .arg(seite + 1)
@@ -85,24 +85,7 @@ bild::Bild seite_als_bild(const QString& pfad, int seite)
         throw PdfFehler(QStringLiteral("Seite %1 kann nicht gezeichnet werden: %2")
                             .arg(seite + 1)
                             .arg(QDir::toNativeSeparators(pfad)));
-    return bild::aus_seitenbild(bild);  // Qt PDF leaves blank parts transparent
-}
-
-// PDFium hands out UTF-16 units; one that is half of a pair without its partner is dropped.
-QString ohne_halbe_paare(const QString& roh)
-{
-    QString aus;
-    aus.reserve(roh.size());
-    for (qsizetype i = 0; i < roh.size(); ++i) {
-        const QChar c = roh[i];
-        if (c.isHighSurrogate() && i + 1 < roh.size() && roh[i + 1].isLowSurrogate()) {
-            aus += c;
-            aus += roh[++i];
-        } else if (!c.isSurrogate()) {
-            aus += c;
-        }
-    }
-    return aus;
+    return bild::aus_seitenbild(bild);  // Qt PDF lässt leere Stellen durchsichtig
 }
 
 }  // namespace
@@ -130,7 +113,7 @@ QList<Belegseite> finde_belege(const QString& ordner)
 
     QList<Belegseite> seiten;
     for (const QString& pfad : pfade) {
-        if (!QFileInfo(pfad).isFile())  // a link counts as what it points to
+        if (!QFileInfo(pfad).isFile())  // ein Link zählt als das, worauf er zeigt
             continue;
         const QString e = endung(pfad);
         if (BILD_ENDUNGEN.contains(e)) {
@@ -160,7 +143,8 @@ QString lese_pdf_text(const QString& pfad, int seite)
     QPdfDocument dok;
     oeffne_pdf(dok, pfad);
     pdfdatei::pruefe_seite(seite, dok.pageCount(), pfad);
-    return ohne_halbe_paare(dok.getAllText(seite).text());
+    // PDFium gibt UTF-16-Einheiten aus; eine Hälfte eines Paares ohne ihr Gegenstück fällt weg.
+    return text::ersetze_einzelne_surrogate(dok.getAllText(seite).text(), {});
 }
 
 }  // namespace tessavon::core::lader

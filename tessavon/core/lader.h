@@ -1,5 +1,5 @@
 #pragma once
-// Finds the receipt pages of a source folder and hands out one page as text or image.
+// Findet die Belegseiten eines Quellordners und gibt eine Seite als Text oder Bild heraus.
 
 #include "tessavon/core/bild.h"
 
@@ -23,14 +23,14 @@ inline const QString PDF_ENDUNG = QStringLiteral(".pdf");
 inline constexpr int MAX_KANTE = 2200;
 inline constexpr double PDF_RENDER_SCALE = 3.0;
 
-// Extension from the last dot, leading dots set aside, in lower case ("" for ".pdf").
+// Die Endung ab dem letzten Punkt, führende Punkte beiseite, klein geschrieben ("" für ".pdf").
 QString endung(const QString& pfad);
 
-// Throws DateiFehler when the folder cannot be listed.
+// Wirft DateiFehler, wenn sich der Ordner nicht auflisten lässt.
 QList<Belegseite> finde_belege(const QString& ordner);
-// RGB or grey, longer edge at most MAX_KANTE. Throws DateiFehler / PdfFehler.
+// RGB oder Grau, die längere Kante höchstens MAX_KANTE. Wirft DateiFehler / PdfFehler.
 bild::Bild lade_bild(const QString& pfad, int seite = 0);
-// The page's text layer; "" for a file that is not a PDF (not even opened).
+// Die Textschicht der Seite; "" für eine Datei, die kein PDF ist (nicht einmal geöffnet).
 QString lese_pdf_text(const QString& pfad, int seite = 0);
 
 }  // namespace tessavon::core::lader

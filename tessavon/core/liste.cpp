@@ -34,66 +34,63 @@ QString ART_TEXT(const QString& art)
 
 namespace {
 
-const QByteArray BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+using datei::BOM;
 
-// Columns C to E hold the amounts; widths of A, B and F in character units.
+// Die Spalten C bis E halten die Beträge; Breiten von A, B und F in Zeicheneinheiten.
 constexpr int ERSTE_BETRAGSSPALTE = 3;
 constexpr int LETZTE_BETRAGSSPALTE = 5;
 constexpr std::pair<int, double> BREITEN[] = {{1, 12}, {2, 28}, {6, 42}};
 
-bool ist_betrag(const QVariant& wert)
+xlsx::Wert als_zellwert(const QString& text)
 {
-    return wert.typeId() == QMetaType::Double;
+    return text.isEmpty() ? xlsx::Wert() : xlsx::Wert(text);
 }
 
-QVariant betrag_oder_leer(const std::optional<double>& betrag)
+xlsx::Wert als_zellwert(const std::optional<double>& betrag)
 {
-    return betrag ? QVariant(*betrag) : QVariant(QString());
+    return betrag ? xlsx::Wert(*betrag) : xlsx::Wert();
 }
 
-xlsx::Wert als_zellwert(const QVariant& wert)
-{
-    if (ist_betrag(wert))
-        return wert.toDouble();
-    QString t = wert.toString();
-    if (t.isEmpty())
-        return std::monostate{};
-    return t;
-}
-
-QList<xlsx::Wert> als_zellwerte(const QList<QVariant>& zeile)
+QList<xlsx::Wert> als_zellwerte(const QStringList& texte)
 {
     QList<xlsx::Wert> werte;
-    werte.reserve(zeile.size());
-    for (const QVariant& w : zeile)
-        werte.append(als_zellwert(w));
+    werte.reserve(texte.size());
+    for (const QString& t : texte)
+        werte.append(als_zellwert(t));
     return werte;
 }
 
-// Quoted only when the field holds the delimiter, a quotation mark or a line break.
-QString csv_feld(const QVariant& wert)
+QList<xlsx::Wert> als_zellwerte(const Listenzeile& z)
 {
-    QString t = ist_betrag(wert) ? text::zwei_stellen(wert.toDouble(), u',') : wert.toString();
+    return {als_zellwert(z.datum), als_zellwert(z.lieferant), als_zellwert(z.netto), als_zellwert(z.ust),
+            als_zellwert(z.brutto), als_zellwert(z.datei), als_zellwert(z.art)};
+}
+
+// In Anführungszeichen nur, wenn das Feld das Trennzeichen, ein Anführungszeichen oder einen Zeilenumbruch enthält.
+QString csv_feld(QString t)
+{
     if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
         return t;
     t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + t + u'"';
 }
 
-QByteArray csv_satz(const QList<QVariant>& felder)
+QString csv_betrag(const std::optional<double>& betrag)
+{
+    return betrag ? text::zwei_stellen(*betrag, u',') : QString();
+}
+
+QByteArray csv_satz(const QStringList& felder)
 {
     QStringList teile;
-    for (const QVariant& f : felder)
+    for (const QString& f : felder)
         teile.append(csv_feld(f));
     return (teile.join(u';') + QStringLiteral("\r\n")).toUtf8();
 }
 
-QList<QVariant> als_werte(const QStringList& texte)
+QByteArray csv_satz(const Listenzeile& z)
 {
-    QList<QVariant> werte;
-    for (const QString& t : texte)
-        werte.append(t);
-    return werte;
+    return csv_satz({z.datum, z.lieferant, csv_betrag(z.netto), csv_betrag(z.ust), csv_betrag(z.brutto), z.datei, z.art});
 }
 
 qsizetype nach_umbruch(QStringView text, qsizetype i)
@@ -101,18 +98,19 @@ qsizetype nach_umbruch(QStringView text, qsizetype i)
     return i + (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
 }
 
-// Calls `satz` with the fields of each record of the ";" dialect, in file order; an empty
-// line is a record without fields. A quoted field runs to its closing quote, line breaks
-// included; a quotation mark inside an unquoted field and text after a closing quote are kept
-// as written. Stops before a record whose quote is never closed. Unquoted fields are views
-// into `text`; only quoted ones are copied.
+// Ruft `satz` mit den Feldern jedes Satzes im ";"-Dialekt auf, in Dateireihenfolge; eine leere
+// Zeile ist ein Satz ohne Felder. Ein Feld in Anführungszeichen reicht bis zu seinem schließenden
+// Zeichen, Zeilenumbrüche eingeschlossen; ein Anführungszeichen in einem Feld ohne sie und Text
+// nach einem schließenden bleiben, wie geschrieben. Hört vor einem Satz auf, dessen
+// Anführungszeichen sich nie schließt. Felder ohne Anführungszeichen sind Sichten in `text`, nur
+// die anderen werden kopiert.
 template <typename Satz>
 void fuer_jeden_satz(QStringView text, Satz&& satz)
 {
     const qsizetype n = text.size();
     const auto feldende = [](QChar c) { return c == u';' || c == u'\r' || c == u'\n'; };
     QList<QStringView> felder;
-    std::deque<QString> entquotet;  // keeps its elements in place while it grows
+    std::deque<QString> entquotet;  // hält seine Elemente an Ort und Stelle, während es wächst
     qsizetype i = 0;
     while (i < n) {
         felder.clear();
@@ -153,7 +151,7 @@ void fuer_jeden_satz(QStringView text, Satz&& satz)
     }
 }
 
-// "1.234,50" -> "1234.50": "." dropped as thousands separator, "," as the decimal point.
+// "1.234,50" -> "1234.50": "." fällt als Tausendertrennzeichen weg, "," wird der Dezimalpunkt.
 QString als_punktbetrag(QStringView betrag)
 {
     QString ergebnis;
@@ -164,14 +162,14 @@ QString als_punktbetrag(QStringView betrag)
     return ergebnis;
 }
 
-// A file whose last record lacks its line break, as an editor may save it or a write cut off
-// by a full disk leaves it, would have the first new record glued onto that last one.
+// Fehlt dem letzten Satz einer Datei der Zeilenumbruch, wie ein Editor sie speichern oder ein
+// von voller Platte abgebrochenes Schreiben sie hinterlassen kann, klebte der erste neue Satz an ihm.
 bool endet_offen(const QString& pfad)
 {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
         return false;
-    // The last byte; a file no longer than the byte-order mark is read whole.
+    // Das letzte Byte; eine Datei, nicht länger als das BOM, wird ganz gelesen.
     datei.seek(datei.size() <= BOM.size() ? 0 : datei.size() - 1);
     const QByteArray ende = datei.read(BOM.size());
     return !ende.isEmpty() && ende != BOM && ende.back() != '\n' && ende.back() != '\r';
@@ -186,6 +184,17 @@ bool ohne_saetze(const QString& pfad)
         && (datei.size() == 0 || (datei.size() == BOM.size() && datei.read(BOM.size()) == BOM));
 }
 
+// Eine neue Mappe wird zur Belegliste: Blatt "Belege", fetter Kopf, Spaltenbreiten.
+void richte_belegliste_ein(xlsx::Mappe& mappe)
+{
+    xlsx::setze_titel(mappe, QStringLiteral("Belege"));
+    xlsx::haenge_an(mappe, als_zellwerte(SPALTEN));
+    for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
+        xlsx::setze_fett(mappe, 1, spalte);
+    for (const auto& [spalte, breite] : BREITEN)
+        xlsx::setze_breite(mappe, spalte, breite);
+}
+
 }  // namespace
 
 Listenzeile _zeile(const Beleg& b)
@@ -193,16 +202,16 @@ Listenzeile _zeile(const Beleg& b)
     return {
         b.datum ? b.datum->toString(Qt::ISODate) : QString(),
         b.lieferant,
-        betrag_oder_leer(b.netto),
-        betrag_oder_leer(b.ust),
-        betrag_oder_leer(b.brutto),
+        b.netto,
+        b.ust,
+        b.brutto,
         b.zieldatei ? QFileInfo(*b.zieldatei).fileName() : QString(),
         ART_TEXT(b.art),
     };
 }
 
-// One list per target folder rather than one per year: enough for a start, and the rows of
-// earlier runs stay while new runs append theirs.
+// Eine Liste pro Jahr wäre für den Anfang zu viel: eine Gesamtliste je Zielordner, deren Zeilen
+// erhalten bleiben, während neue Läufe ihre anhängen.
 std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Beleg>& belege)
 {
     const QDir ordner(basis);
@@ -213,7 +222,7 @@ std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Be
         if (b.zieldatei)
             zeilen.append(_zeile(b));
     std::stable_sort(zeilen.begin(), zeilen.end(), [](const Listenzeile& a, const Listenzeile& b) {
-        return text::vergleiche(a[0].toString(), b[0].toString()) < 0;
+        return text::vergleiche(a.datum, b.datum) < 0;
     });
     _schreibe_xlsx(xlsx_pfad, zeilen);
     _schreibe_csv(csv_pfad, zeilen);
@@ -222,18 +231,10 @@ std::pair<QString, QString> schreibe_listen(const QString& basis, const QList<Be
 
 void _schreibe_xlsx(const QString& pfad, const QList<Listenzeile>& zeilen)
 {
-    xlsx::Mappe mappe;
-    if (QFileInfo::exists(pfad)) {
-        mappe = xlsx::oeffne(pfad);
-    } else {
-        mappe = xlsx::neue_mappe();
-        xlsx::setze_titel(mappe, QStringLiteral("Belege"));
-        xlsx::haenge_an(mappe, als_zellwerte(als_werte(SPALTEN)));
-        for (int spalte = 1; spalte <= SPALTEN.size(); ++spalte)
-            xlsx::setze_fett(mappe, 1, spalte);
-        for (const auto& [spalte, breite] : BREITEN)
-            xlsx::setze_breite(mappe, spalte, breite);
-    }
+    const bool vorhanden = QFileInfo::exists(pfad);
+    xlsx::Mappe mappe = vorhanden ? xlsx::oeffne(pfad) : xlsx::neue_mappe();
+    if (!vorhanden)
+        richte_belegliste_ein(mappe);
     for (const Listenzeile& z : zeilen)
         xlsx::haenge_an(mappe, als_zellwerte(z));
     xlsx::setze_betragsformat(mappe, ERSTE_BETRAGSSPALTE, LETZTE_BETRAGSSPALTE, 2);
@@ -250,7 +251,7 @@ void _schreibe_csv(const QString& pfad, const QList<Listenzeile>& zeilen)
     if (endet_offen(pfad))
         block += QByteArrayLiteral("\r\n");
     if (!vorhanden || ohne_saetze(pfad))
-        block += csv_satz(als_werte(SPALTEN));
+        block += csv_satz(SPALTEN);
     for (const Listenzeile& z : zeilen)
         block += csv_satz(z);
 
@@ -277,11 +278,10 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     if (!datei.open(QIODevice::ReadOnly))
         return vorhanden;
     QByteArray daten = datei.readAll();
-    // After a read error only the complete lines read so far count.
+    // Nach einem Lesefehler zählen nur die bis dahin ganz gelesenen Zeilen.
     if (datei.error() != QFileDevice::NoError)
         daten.truncate(daten.lastIndexOf('\n') + 1);
-    if (daten.startsWith(BOM))
-        daten.remove(0, BOM.size());
+    daten = datei::ohne_bom(std::move(daten));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(daten);
     // UTF-8 angehängt an eine Datei in anderer Kodierung verdürbe beide; UTF-16 ohne BOM ist
@@ -297,7 +297,7 @@ QSet<Listenschluessel> lese_vorhandene(const QString& basis)
     vorhanden.reserve(daten.count('\n'));
     bool kopf = true;
     fuer_jeden_satz(text, [&](const QList<QStringView>& f) {
-        // The first record is the header, whatever it holds.
+        // Der erste Satz ist der Kopf, was immer er enthält.
         if (std::exchange(kopf, false) || f.size() < 5 || f[4].isEmpty())
             return;
         vorhanden.insert({f[0].toString(), text::klein(text::trimme(f[1].toString())), als_punktbetrag(f[4])});

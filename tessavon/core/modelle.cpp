@@ -73,19 +73,15 @@ QString bereinige_dateiname(const QString& text)
 {
     QString behalten;
     const QString getrimmt = text::trimme(text);
-    // By code unit rather than through toUcs4, which would turn a lone surrogate (category Cs,
-    // so dropped) into U+FFFD.
-    for (qsizetype i = 0; i < getrimmt.size(); ++i) {
-        const QChar c = getrimmt[i];
-        if (c.isHighSurrogate() && i + 1 < getrimmt.size() && getrimmt[i + 1].isLowSurrogate()) {
-            const char32_t cp = QChar::surrogateToUcs4(c, getrimmt[++i]);
-            if (ist_druckbar(cp))
-                behalten += QString::fromUcs4(&cp, 1);
-        } else if (!VERBOTENE_ZEICHEN.contains(c) && ist_druckbar(c.unicode())) {
-            behalten += c;
-        }
+    // Ein einzelnes Surrogat (Kategorie Cs) fällt so weg; toUcs4 machte U+FFFD daraus.
+    for (qsizetype i = 0; i < getrimmt.size();) {
+        const qsizetype stelle = i;
+        const char32_t c = text::naechster_codepunkt(getrimmt, i);
+        const QStringView zeichen = QStringView(getrimmt).sliced(stelle, i - stelle);
+        if (ist_druckbar(c) && !VERBOTENE_ZEICHEN.contains(zeichen))
+            behalten += zeichen;
     }
-    // After the filter the only white space left is the blank.
+    // Nach dem Filter ist das Leerzeichen der einzige Leerraum.
     const QString zusammen = behalten.split(u' ', Qt::SkipEmptyParts).join(u' ');
     QString s = text::anfang(zusammen, 60);
     qsizetype a = 0;

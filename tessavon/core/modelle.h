@@ -11,10 +11,10 @@ namespace tessavon::core {
 
 enum class Status { NEU, ERKANNT, PRUEFEN, BESTAETIGT, ABGELEGT, FEHLER };
 
-// The text value of a status ("neu", "erkannt", "prüfen", ...).
+// Der Textwert eines Status ("neu", "erkannt", "prüfen", ...).
 QString status_text(Status s);
 
-// Removed from the supplier part of a file name.
+// Fällt aus dem Lieferantenteil eines Dateinamens weg.
 inline const QString VERBOTENE_ZEICHEN = QStringLiteral("<>:\"/\\|?*");
 
 struct Beleg {
@@ -34,7 +34,7 @@ struct Beleg {
     QString fehler;
     std::optional<QString> zieldatei;
 
-    // "scan.pdf", "scan.pdf · S. 3" or "scan.pdf · S. 3–5".
+    // "scan.pdf", "scan.pdf · S. 3" oder "scan.pdf · S. 3–5".
     QString anzeige_name() const;
     // Was für Dateiname und Liste mindestens da sein muss.
     bool vollstaendig() const;
@@ -46,7 +46,7 @@ struct Beleg {
 
 QString bereinige_dateiname(const QString& text);
 
-// Every field by name, for diagnostics and test failures.
+// Jedes Feld mit Namen, für Diagnose und Testmeldungen.
 QString als_text(const Beleg& b);
 
 }  // namespace tessavon::core

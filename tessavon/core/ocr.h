@@ -1,5 +1,5 @@
 #pragma once
-// Text recognition with the local OCR engine; nothing leaves this machine.
+// Texterkennung mit der lokalen OCR-Engine; nichts verlässt diesen Rechner.
 
 #include "tessavon/core/bild.h"
 #include "tessavon/core/ocrengine/engine.h"
@@ -9,18 +9,18 @@
 
 namespace tessavon::core::ocr {
 
-// The one engine of the process: empty until the first page needs OCR, then kept.
+// Die eine Engine des Prozesses: leer, bis die erste Seite OCR braucht, dann behalten.
 extern std::unique_ptr<ocrengine::Engine> _engine;
 
-// The engine, created on the first call; a failed creation leaves `_engine` empty and throws.
+// Die Engine, beim ersten Aufruf angelegt; scheitert das, bleibt `_engine` leer, und es wird geworfen.
 ocrengine::Engine& _hole_engine();
 
 // Gibt die Engine frei; vor dem Ende von main(), wenn kein Worker mehr läuft: die Laufzeit
 // verträgt es nicht, erst beim Abbau der statischen Objekte zerstört zu werden.
 void gib_engine_frei();
 
-// The recognised lines joined with "\n" (no final break); "" when nothing was found.
-// Creates the engine on first use; errors throw (OcrFehler, DateiFehler).
+// Die erkannten Zeilen, mit "\n" verbunden (ohne Umbruch am Ende); "", wenn nichts gefunden wurde.
+// Legt die Engine beim ersten Gebrauch an; Fehler werden geworfen (OcrFehler, DateiFehler).
 QString erkenne_text(const bild::Bild& bild);
 
 }  // namespace tessavon::core::ocr

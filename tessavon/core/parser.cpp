@@ -1,40 +1,32 @@
-#include "tessavon/core/parser.h"
+// Einstieg des Parsers und Belegart; die gemeinsame Zerlegung des Textes.
 
-#include "tessavon/core/fehler.h"
+#include "tessavon/core/parser.h"
+#include "tessavon/core/parser_intern.h"
+
 #include "tessavon/core/text.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <string>
 #include <utility>
 
 namespace tessavon::core::parser {
 
 namespace {
 
-// Net plus tax may miss gross by a cent of rounding.
-constexpr double TOLERANZ = 0.011;
-constexpr int DATUM_FENSTER_TAGE = 2920;
-constexpr int NACHBAR_REICHWEITE = 3;
-constexpr int KOPF_ZEILEN = 8;
-constexpr int MIN_NAME = 3;
-constexpr int MAX_NAME = 40;
-
 const QString KEIN_DATUM = QStringLiteral("Kein Datum gefunden");
 const QString KEIN_LIEFERANT = QStringLiteral("Kein Lieferant erkannt");
-const QString BRUTTO_GERATEN = QStringLiteral("Brutto ohne Schlüsselwort übernommen (größter Betrag) – bitte prüfen");
-const QString SUMME_FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen");
-const QString KEIN_BETRAG_GEFUNDEN = QStringLiteral("Kein Betrag gefunden");
 
-// The keyword tables a line is tested against, one bit each.
-enum Stichworttabelle : unsigned { DATUM = 1, OHNE_BETRAG = 2, BRUTTO = 4, NETTO = 8, UST = 16 };
+bool nennt_lieferschein(const QString& klein)
+{
+    return klein.contains(QStringLiteral("lieferschein"));
+}
 
-// The tables with an entry contained in the lower-case line. Keywords are grouped by their
-// first character (folded to 7 bits, a collision only costs one comparison), so one pass
-// over the line replaces a substring search per keyword.
+}  // namespace
+
+namespace intern {
+
+// Die Stichwörter sind nach ihrem ersten Zeichen gruppiert (auf 7 Bit gefaltet, ein Zusammenstoß
+// kostet nur einen Vergleich): ein Durchgang über die Zeile ersetzt eine Suche je Stichwort.
 unsigned stichwort_tabellen(QStringView zeile_klein)
 {
     struct Stichwort {
@@ -63,28 +55,9 @@ unsigned stichwort_tabellen(QStringView zeile_klein)
     return gefunden;
 }
 
-// Ein Belegtext in Zeilen, wie geschrieben und klein geschrieben. Jede Suche liest diese Zeilen;
-// einmal klein zu schreiben statt in jeder Suche spart viel Zeit. Die kleinen Zeilen entstehen
-// Zeile für Zeile, so gehört zu jeder Zeile genau eine, was immer ein Text enthält.
-struct Belegtext {
-    QStringList zeilen;
-    QString klein;
-    QStringList zeilen_klein;
-};
-
-// The pattern engine refuses a text holding a lone surrogate and then finds nothing in it at all.
-// U+FFFD falls in the same classes (no letter, digit or white space), so every search reads the
-// rest of such a text as it would otherwise.
 QString ohne_einzelne_surrogate(const QString& text)
 {
-    QString ergebnis = text;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            ergebnis[i] = QChar::ReplacementCharacter;
-    }
-    return ergebnis;
+    return text::ersetze_einzelne_surrogate(text, u"\uFFFD");
 }
 
 Belegtext zerlege(const QString& roh)
@@ -97,408 +70,7 @@ Belegtext zerlege(const QString& roh)
     return t;
 }
 
-// False only when the line holds no decimal digit; a surrogate may be half of one.
-bool kann_ziffer_haben(QStringView zeile)
-{
-    return std::any_of(zeile.begin(), zeile.end(), [](QChar c) { return c.isDigit() || c.isSurrogate(); });
-}
-
-long long zahl(const QRegularExpressionMatch& treffer, int gruppe)
-{
-    return text::ziffernwert(treffer.capturedView(gruppe));
-}
-
-const QString BETRAG_QUELLE = QStringLiteral(
-    "(?:€\\s*)?(\\d{1,3}(?:[. ]\\d{3})+,\\d{2}|\\d+,\\d{2})(?!\\d)(?!\\s*%)(?:\\s*(?:€|EUR))?");
-
-// Exactly the whole of a trimmed line is one amount.
-const QRegularExpression& BETRAG_ALLEIN()
-{
-    static const QRegularExpression re = text::muster(QRegularExpression::anchoredPattern(BETRAG_QUELLE));
-    return re;
-}
-
-// One entry per amount kind, in the order brutto, netto, ust.
-struct Betragsart {
-    Stichworttabelle schluessel;
-    QList<Betragskandidat> Betragskandidaten::*liste;
-    bool kleinster;  // a tax line also lists the rate or the net amount, the tax is the smaller one
-};
-
-const Betragsart BETRAGSARTEN[] = {
-    {BRUTTO, &Betragskandidaten::brutto, false},
-    {NETTO, &Betragskandidaten::netto, false},
-    {UST, &Betragskandidaten::ust, true},
-};
-
-QString bekannter_name_muster(const QString& namen)
-{
-    return QStringLiteral("(?<![a-z0-9])") + namen + QStringLiteral("(?![a-z0-9])");
-}
-
-// Known supplier names folded, with ASCII-only word edges: OCR text is folded the same way.
-const QList<QRegularExpression>& BEKANNTE_MUSTER()
-{
-    static const QList<QRegularExpression> muster = [] {
-        QList<QRegularExpression> liste;
-        for (const QString& name : BEKANNTE_LIEFERANTEN)
-            liste.append(text::muster(bekannter_name_muster(QRegularExpression::escape(_normalisiere(name)))));
-        return liste;
-    }();
-    return muster;
-}
-
-// All known names in one pattern: most receipts name none of them, and then one search over
-// the text replaces one per name.
-const QRegularExpression& EIN_BEKANNTER()
-{
-    static const QRegularExpression re = [] {
-        QStringList namen;
-        for (const QString& name : BEKANNTE_LIEFERANTEN)
-            namen.append(QRegularExpression::escape(_normalisiere(name)));
-        return text::muster(bekannter_name_muster(QStringLiteral("(?:") + namen.join(u'|') + u')'));
-    }();
-    return re;
-}
-
-// The folding table in one pass over a lower-case text: ä, ö, ü and ß first, then an "e" after
-// a, o or u is dropped. This equals the seven replacements in turn, since dropping such an "e"
-// never forms nor breaks another of the pairs "ae", "oe", "ue".
-QString falte(const QString& klein)
-{
-    QString ergebnis(klein.size() * 2, Qt::Uninitialized);  // room for every ß as "ss"
-    QChar* aus = ergebnis.data();
-    for (qsizetype i = 0; i < klein.size(); ++i) {
-        char16_t c = klein[i].unicode();
-        switch (c) {
-        case u'ä': c = u'a'; break;
-        case u'ö': c = u'o'; break;
-        case u'ü': c = u'u'; break;
-        case u'ß': *aus++ = u's'; c = u's'; break;
-        default: break;
-        }
-        *aus++ = c;
-        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < klein.size() && klein[i + 1] == u'e')
-            ++i;
-    }
-    ergebnis.truncate(aus - ergebnis.constData());
-    return ergebnis;
-}
-
-bool nennt_lieferschein(const QString& klein)
-{
-    return klein.contains(QStringLiteral("lieferschein"));
-}
-
-std::optional<QString> aus_aliasen(const QString& text_klein, const aliase::Aliastabelle& aliase)
-{
-    for (const auto& [name, varianten] : aliase) {
-        if (text_klein.contains(text::klein(name)))
-            return name;
-        for (const QString& variante : varianten)
-            if (text_klein.contains(text::klein(variante)))
-                return name;
-    }
-    return std::nullopt;
-}
-
-QString aus_bekannten(const QString& text_norm)
-{
-    if (!EIN_BEKANNTER().match(text_norm).hasMatch())
-        return QString();
-    const QList<QRegularExpression>& muster = BEKANNTE_MUSTER();
-    for (qsizetype i = 0; i < muster.size(); ++i)
-        if (muster[i].match(text_norm).hasMatch())
-            return BEKANNTE_LIEFERANTEN[i];
-    return QString();
-}
-
-QString aus_kopfzeilen(const QStringList& zeilen)
-{
-    QStringList brauchbar;
-    for (const QString& zeile : zeilen.mid(0, KOPF_ZEILEN)) {
-        const QString z = text::trimme(zeile);
-        if (text::laenge(z) >= MIN_NAME && !UNBRAUCHBARE_ZEILE().match(z).hasMatch())
-            brauchbar.append(z);
-    }
-    if (brauchbar.isEmpty())
-        return QString();
-    const auto mit_form = std::find_if(brauchbar.begin(), brauchbar.end(),
-                                       [](const QString& z) { return FIRMENFORM().match(z).hasMatch(); });
-    const QString& kandidat = mit_form != brauchbar.end() ? *mit_form : brauchbar.first();
-    return text::trimme(text::anfang(kandidat, MAX_NAME));
-}
-
-}  // namespace
-
-// --- Datum ---
-
-const QRegularExpression& DATUM_MUSTER()
-{
-    static const QRegularExpression re = text::muster(QStringLiteral("\\b(\\d{1,2})[.\\s/-](\\d{1,2})[.\\s/-](\\d{4}|\\d{2})"));
-    return re;
-}
-
-const QRegularExpression& DATUM_ISO()
-{
-    static const QRegularExpression re = text::muster(QStringLiteral("\\b(\\d{4})-(\\d{2})-(\\d{2})\\b"));
-    return re;
-}
-
-std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr)
-{
-    if (jahr < 1 || jahr > 9999 || monat < 1 || monat > 12 || tag < 1 || tag > 31)
-        return std::nullopt;
-    const int j = static_cast<int>(jahr);
-    const int m = static_cast<int>(monat);
-    const int t = static_cast<int>(tag);
-    if (!QDate::isValid(j, m, t))
-        return std::nullopt;
-    return QDate(j, m, t);
-}
-
-namespace {
-
-std::optional<QDate> datum_in(const Belegtext& t, QDate bis)
-{
-    const QDate fruehestens = bis.addDays(-DATUM_FENSTER_TAGE);
-    // Highest weight wins, then the latest date; the order found does not matter.
-    std::optional<std::pair<int, QDate>> bester;
-    const auto nimm = [&](int gewicht, std::optional<QDate> d) {
-        if (!d || *d < fruehestens || *d > bis)
-            return;
-        if (!bester || std::pair(gewicht, *d) > *bester)
-            bester = std::pair(gewicht, *d);
-    };
-
-    bool davor_stichwort = false;
-    for (qsizetype i = 0; i < t.zeilen.size(); ++i) {
-        const QString& zeile = t.zeilen[i];
-        const bool stichwort = stichwort_tabellen(t.zeilen_klein[i]) & DATUM;
-        const int gewicht = stichwort || davor_stichwort ? 10 : 0;
-        // A search costs more than looking for a character it cannot do without.
-        if (zeile.contains(u'-'))
-            for (auto it = DATUM_ISO().globalMatch(zeile); it.hasNext();) {
-                const auto d = it.next();
-                nimm(gewicht + 1, _baue_datum(zahl(d, 3), zahl(d, 2), zahl(d, 1)));
-            }
-        if (kann_ziffer_haben(zeile))
-            for (auto it = DATUM_MUSTER().globalMatch(zeile); it.hasNext();) {
-                const auto d = it.next();
-                long long jahr = zahl(d, 3);
-                if (jahr < 100)
-                    jahr += 2000;
-                nimm(gewicht, _baue_datum(zahl(d, 1), zahl(d, 2), jahr));
-            }
-        davor_stichwort = stichwort;
-    }
-    if (!bester)
-        return std::nullopt;
-    return bester->second;
-}
-
-}  // namespace
-
-std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute)
-{
-    return datum_in(zerlege(text), heute.value_or(QDate::currentDate()));
-}
-
-// --- Beträge ---
-
-const QRegularExpression& BETRAG_MUSTER()
-{
-    static const QRegularExpression re = text::muster(BETRAG_QUELLE);
-    return re;
-}
-
-const QRegularExpression& WAEHRUNG_ZEILE()
-{
-    static const QRegularExpression re = text::muster(QStringLiteral("^\\s*(?:€|EUR)\\s*$"));
-    return re;
-}
-
-double _zu_zahl(const QString& s)
-{
-    std::string ascii;
-    ascii.reserve(s.size());
-    for (const char32_t c : s.toUcs4()) {
-        if (c == U'.' || c == U' ')
-            continue;
-        if (c == U',')
-            ascii += '.';
-        else if (QChar::category(c) == QChar::Number_DecimalDigit)
-            ascii += static_cast<char>('0' + QChar::digitValue(c));
-        else
-            ascii += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    double wert = 0;
-    const char* ende = ascii.data() + ascii.size();
-    const auto [stelle, fehler] = std::from_chars(ascii.data(), ende, wert, std::chars_format::fixed);
-    if (ascii.empty() || stelle != ende || (fehler != std::errc() && fehler != std::errc::result_out_of_range))
-        throw WertFehler(QStringLiteral("„%1“ ist kein Betrag").arg(s));
-    // More than 308 digits: the nearest double is infinity, and a receipt text never makes the parser fail.
-    return fehler == std::errc() ? wert : std::numeric_limits<double>::infinity();
-}
-
-std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten)
-{
-    for (const Betragskandidat& b : kandidaten.brutto)
-        for (const Betragskandidat& n : kandidaten.netto) {
-            if (n.zeile == b.zeile || n.wert > b.wert)
-                continue;
-            for (const Betragskandidat& u : kandidaten.ust) {
-                if (u.zeile == b.zeile || u.zeile == n.zeile || u.wert >= n.wert)
-                    continue;
-                if (std::abs((n.wert + u.wert) - b.wert) <= TOLERANZ)
-                    return Kombination{n.wert, u.wert, b.wert};
-            }
-        }
-    return std::nullopt;
-}
-
-namespace {
-
-Betraege betraege_in(const Belegtext& t)
-{
-    const QStringList& zeilen = t.zeilen;
-    Betragskandidaten kandidaten;
-    QList<double> alle;
-
-    // The nearest line that is one amount alone, passing over empty and currency-only lines.
-    const auto nachbar_betrag = [&zeilen](int start, int richtung) -> std::optional<std::pair<double, int>> {
-        for (int j = start + richtung; j >= 0 && j < zeilen.size() && std::abs(j - start) <= NACHBAR_REICHWEITE;
-             j += richtung) {
-            const QString z = text::trimme(zeilen[j]);
-            // A trimmed currency line is "€" or "EUR", an amount needs its comma.
-            if (z.isEmpty() || (z.size() <= 3 && WAEHRUNG_ZEILE().match(z).hasMatch()))
-                continue;
-            const auto treffer = z.contains(u',') ? BETRAG_ALLEIN().match(z) : QRegularExpressionMatch();
-            if (!treffer.hasMatch())
-                return std::nullopt;
-            return std::pair(_zu_zahl(treffer.captured(1)), j);
-        }
-        return std::nullopt;
-    };
-    // The first candidate of a line that named only this kind, else the first of all.
-    const auto erster = [](const QList<Betragskandidat>& liste) -> std::optional<double> {
-        if (liste.isEmpty())
-            return std::nullopt;
-        const auto exklusiv = std::find_if(liste.begin(), liste.end(), [](const auto& k) { return k.exklusiv; });
-        return exklusiv != liste.end() ? exklusiv->wert : liste.first().wert;
-    };
-
-    for (int i = 0; i < zeilen.size(); ++i) {
-        const unsigned stichwoerter = stichwort_tabellen(t.zeilen_klein[i]);
-        if (stichwoerter & OHNE_BETRAG)
-            continue;
-        QList<double> inline_betraege;
-        if (zeilen[i].contains(u','))
-            for (auto it = BETRAG_MUSTER().globalMatch(zeilen[i]); it.hasNext();)
-                inline_betraege.append(_zu_zahl(it.next().captured(1)));
-        alle.append(inline_betraege);
-
-        QList<const Betragsart*> felder;
-        for (const Betragsart& art : BETRAGSARTEN)
-            if (stichwoerter & art.schluessel)
-                felder.append(&art);
-        const bool exklusiv = felder.size() == 1;
-        for (const Betragsart* art : felder) {
-            QList<Betragskandidat>& liste = kandidaten.*(art->liste);
-            if (!inline_betraege.isEmpty()) {
-                const auto [kleinster, groesster] = std::minmax_element(inline_betraege.begin(), inline_betraege.end());
-                liste.append({art->kleinster ? *kleinster : *groesster, i, exklusiv});
-            }
-            for (const int richtung : {+1, -1})
-                if (const auto treffer = nachbar_betrag(i, richtung))
-                    liste.append({treffer->first, treffer->second, exklusiv});
-        }
-    }
-
-    Betraege ergebnis;
-    if (const auto beste = _konsistente_kombination(kandidaten)) {
-        ergebnis.netto = beste->netto;
-        ergebnis.ust = beste->ust;
-        ergebnis.brutto = beste->brutto;
-        return ergebnis;
-    }
-    auto& [netto, ust, brutto, hinweise] = ergebnis;
-    brutto = erster(kandidaten.brutto);
-    netto = erster(kandidaten.netto);
-    ust = erster(kandidaten.ust);
-    if (!brutto && !alle.isEmpty()) {
-        brutto = *std::max_element(alle.begin(), alle.end());
-        hinweise.append(BRUTTO_GERATEN);
-    }
-    if (brutto && netto && ust) {
-        if (std::abs((*netto + *ust) - *brutto) > TOLERANZ)
-            hinweise.append(SUMME_FALSCH);
-    } else if (brutto && netto) {
-        const double diff = text::auf_cent(*brutto - *netto);
-        if (diff > 0 && diff < *brutto)
-            ust = diff;
-    } else if (brutto && ust) {
-        const double diff = text::auf_cent(*brutto - *ust);
-        if (diff > 0)
-            netto = diff;
-    }
-    if (!brutto)
-        hinweise.append(KEIN_BETRAG_GEFUNDEN);
-    return ergebnis;
-}
-
-}  // namespace
-
-Betraege finde_betraege(const QString& text)
-{
-    return betraege_in(zerlege(text));
-}
-
-// --- Lieferant ---
-
-const QRegularExpression& UNBRAUCHBARE_ZEILE()
-{
-    static const QRegularExpression re = text::muster(
-        QStringLiteral("^\\s*$|rechnung|kassenbon|beleg|quittung|datum|uid|atu\\d|steuernr|tel\\.|telefon|www\\.|@|"
-                       "^\\d[\\d\\s./-]*$"),
-        true);
-    return re;
-}
-
-const QRegularExpression& FIRMENFORM()
-{
-    static const QRegularExpression re =
-        text::muster(QStringLiteral("\\b(?:gmbh|ag|kg|og|e\\.u\\.|ges\\.m\\.b\\.h\\.|co)(?!\\w)"), true);
-    return re;
-}
-
-QString _normalisiere(const QString& s)
-{
-    return falte(text::klein(s));
-}
-
-namespace {
-
-QString lieferant_in(const Belegtext& t, const aliase::Aliastabelle* aliase)
-{
-    if (aliase && !aliase->empty()) {
-        if (auto name = aus_aliasen(t.klein, *aliase))
-            return *name;
-    }
-    const QString bekannt = aus_bekannten(falte(t.klein));
-    if (!bekannt.isEmpty())
-        return bekannt;
-    return aus_kopfzeilen(t.zeilen);
-}
-
-}  // namespace
-
-QString finde_lieferant(const QString& text, const aliase::Aliastabelle* aliase)
-{
-    return lieferant_in(zerlege(text), aliase);
-}
-
-// --- Einstieg ---
+}  // namespace intern
 
 const QRegularExpression& FOLGESEITE_MUSTER()
 {
@@ -508,7 +80,7 @@ const QRegularExpression& FOLGESEITE_MUSTER()
 
 bool ist_folgeseite(const QString& text)
 {
-    return FOLGESEITE_MUSTER().match(ohne_einzelne_surrogate(text)).hasMatch();
+    return FOLGESEITE_MUSTER().match(intern::ohne_einzelne_surrogate(text)).hasMatch();
 }
 
 bool ist_lieferschein(const QString& text)
@@ -518,19 +90,19 @@ bool ist_lieferschein(const QString& text)
 
 Parserergebnis parse_beleg(const QString& text, const aliase::Aliastabelle* aliase)
 {
-    const Belegtext t = zerlege(text);
-    Parserergebnis ergebnis{QStringLiteral("rechnung"), datum_in(t, QDate::currentDate()), lieferant_in(t, aliase),
-                            {}, {}, {}, {}};
+    const intern::Belegtext t = intern::zerlege(text);
+    Parserergebnis ergebnis{QStringLiteral("rechnung"), intern::datum_in(t, QDate::currentDate()),
+                            intern::lieferant_in(t, aliase), {}, {}, {}, {}};
     if (!ergebnis.datum)
         ergebnis.hinweise.append(KEIN_DATUM);
     if (ergebnis.lieferant.isEmpty())
         ergebnis.hinweise.append(KEIN_LIEFERANT);
 
-    const Betraege betraege = betraege_in(t);
+    const Betraege betraege = intern::betraege_in(t);
     const bool unsicher = std::any_of(betraege.hinweise.begin(), betraege.hinweise.end(), [](const QString& h) {
         return h.contains(QStringLiteral("prüfen")) || h.contains(QStringLiteral("gefunden"));
     });
-    // A delivery note carries no amounts; an invoice quoting its delivery note keeps clean ones.
+    // Ein Lieferschein trägt keine Beträge; eine Rechnung, die ihren Lieferschein nennt, behält saubere.
     if (nennt_lieferschein(t.klein) && (!betraege.brutto || unsicher)) {
         ergebnis.art = QStringLiteral("lieferschein");
         return ergebnis;

@@ -13,7 +13,7 @@
 namespace tessavon::core::parser {
 
 struct Parserergebnis {
-    QString art;                      // "rechnung" or "lieferschein"
+    QString art;                      // "rechnung" oder "lieferschein"
     std::optional<QDate> datum;
     QString lieferant;
     std::optional<double> netto, ust, brutto;
@@ -24,7 +24,7 @@ struct Parserergebnis {
 
 // --- Datum ---
 
-// Day, month and year: 14.03.2026, 14/03/26, 14 03 2026.
+// Tag, Monat und Jahr: 14.03.2026, 14/03/26, 14 03 2026.
 const QRegularExpression& DATUM_MUSTER();
 // 2026-03-14
 const QRegularExpression& DATUM_ISO();
@@ -33,16 +33,16 @@ inline const QStringList DATUM_SCHLUESSEL = {
     QStringLiteral("kaufdatum"), QStringLiteral("date"),
 };
 
-// The receipt date: keyword lines first, then the latest date, only within the last
-// 2920 days up to `heute` (today when not given).
+// Das Belegdatum: zuerst Zeilen mit Stichwort, dann das späteste Datum, nur in den letzten
+// 2920 Tagen bis `heute` (ohne Angabe der heutige Tag).
 std::optional<QDate> finde_datum(const QString& text, std::optional<QDate> heute = std::nullopt);
-// None when day, month and year make no calendar date.
+// Keines, wenn Tag, Monat und Jahr kein Kalenderdatum ergeben.
 std::optional<QDate> _baue_datum(long long tag, long long monat, long long jahr);
 
 // --- Beträge ---
 
 const QRegularExpression& BETRAG_MUSTER();
-// A line holding only "€" or "EUR".
+// Eine Zeile, die nur "€" oder "EUR" hält.
 const QRegularExpression& WAEHRUNG_ZEILE();
 inline const QStringList BRUTTO_SCHLUESSEL = {
     QStringLiteral("zu zahlen"), QStringLiteral("endbetrag"), QStringLiteral("gesamtbetrag"),
@@ -55,7 +55,8 @@ inline const QStringList UST_SCHLUESSEL = {
     QStringLiteral("mwst"), QStringLiteral("ust"), QStringLiteral("umsatzsteuer"),
     QStringLiteral("mehrwertsteuer"), QStringLiteral("vat"), QStringLiteral("tax"),
 };
-// Lines with one of these (as substrings) hold no receipt amount: cash, change, phone, weights.
+// Zeilen mit einem dieser Wörter (auch im Wort) halten keinen Belegbetrag: Bargeld, Rückgeld,
+// Telefon, Gewichte.
 inline const QStringList KEIN_BETRAG = {
     QStringLiteral("gegeben"), QStringLiteral("rückgeld"), QStringLiteral("retour"), QStringLiteral("bar"),
     QStringLiteral("kartenzahlung"), QStringLiteral("trinkgeld"), QStringLiteral("uid"), QStringLiteral("atu"),
@@ -66,8 +67,8 @@ inline const QStringList KEIN_BETRAG = {
 
 struct Betragskandidat {
     double wert;
-    int zeile;       // index in all lines of the text
-    bool exklusiv;   // the labelled line named only this kind
+    int zeile;       // Index unter allen Zeilen des Textes
+    bool exklusiv;   // die beschriftete Zeile nannte nur diese Art
 };
 
 struct Betragskandidaten {
@@ -83,9 +84,9 @@ struct Betraege {
     QStringList hinweise;
 };
 
-// "1.234,56", "1 234,56" -> 1234.56; digits of any writing system are read as 0-9.
+// "1.234,56", "1 234,56" -> 1234.56; Ziffern jeder Schrift werden als 0-9 gelesen.
 double _zu_zahl(const QString& s);
-// Net, tax and gross amounts with their hints. Die Arithmetik entscheidet, nicht die Zeilenreihenfolge.
+// Netto-, Steuer- und Bruttobetrag mit ihren Hinweisen. Die Arithmetik entscheidet, nicht die Zeilenreihenfolge.
 Betraege finde_betraege(const QString& text);
 // Erste Kombination aus verschiedenen Zeilen mit netto + ust = brutto.
 std::optional<Kombination> _konsistente_kombination(const Betragskandidaten& kandidaten);
@@ -106,19 +107,19 @@ inline const QStringList BEKANNTE_LIEFERANTEN = {
     QStringLiteral("Magenta"), QStringLiteral("Drei"), QStringLiteral("Post"), QStringLiteral("DHL"),
     QStringLiteral("DPD"), QStringLiteral("GLS"),
 };
-// Header lines that cannot name the supplier.
+// Kopfzeilen, die den Lieferanten nicht nennen können.
 const QRegularExpression& UNBRAUCHBARE_ZEILE();
-// Legal forms: GmbH, AG, KG, OG, e.U., Ges.m.b.H., Co.
+// Rechtsformen: GmbH, AG, KG, OG, e.U., Ges.m.b.H., Co.
 const QRegularExpression& FIRMENFORM();
 
 // Kleinbuchstaben ohne Umlaute – die OCR liest 'WURTH' statt 'Würth'.
 QString _normalisiere(const QString& s);
-// Learned aliases, then well-known suppliers, then the receipt head; empty when none fits.
+// Gelernte Aliase, dann bekannte Lieferanten, dann der Kopf des Belegs; leer, wenn nichts passt.
 QString finde_lieferant(const QString& text, const aliase::Aliastabelle* aliase = nullptr);
 
 // --- Einstieg ---
 
-// "Seite 2 von 3", "SEITE 2/3": a page that continues the previous receipt.
+// "Seite 2 von 3", "SEITE 2/3": eine Seite, die den vorigen Beleg fortsetzt.
 const QRegularExpression& FOLGESEITE_MUSTER();
 bool ist_folgeseite(const QString& text);
 bool ist_lieferschein(const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
-// PDF files through qpdf: a source read in one go and parsed, a new document saved whole
-// or not at all, and the errors every PDF path reports alike, whichever library read it.
+// PDF-Dateien über qpdf: eine Quelle in einem Zug gelesen und zerlegt, ein neues Dokument ganz
+// oder gar nicht gespeichert, und die Fehler, die jeder PDF-Weg gleich meldet, welche Bibliothek
+// auch gelesen hat.
 
 #include <QByteArray>
 #include <QString>
@@ -12,23 +13,23 @@ namespace tessavon::core::pdfdatei {
 
 enum class Problem { Beschaedigt, Passwort, Verschluesselung, KeineSeiten };
 
-// PdfFehler naming the problem and the path.
+// PdfFehler, der das Problem und den Pfad nennt.
 [[noreturn]] void wirf(Problem problem, const QString& pfad);
-// PdfFehler unless 0 <= seite < seitenzahl.
+// PdfFehler, außer wenn 0 <= seite < seitenzahl.
 void pruefe_seite(int seite, int seitenzahl, const QString& pfad);
 
-// qpdf reads from the buffer for as long as the document lives, so both stay together.
+// qpdf liest aus dem Puffer, solange das Dokument lebt; darum bleiben beide zusammen.
 struct Dokument {
     QByteArray daten;
     QPDF pdf;
 };
 
-// DateiFehler for a missing or unreadable file; PdfFehler for a damaged or
-// password-protected file or one without pages.
+// DateiFehler für eine fehlende oder unlesbare Datei; PdfFehler für eine beschädigte, eine
+// passwortgeschützte oder eine Datei ohne Seiten.
 std::unique_ptr<Dokument> lade(const QString& pfad);
 
-// Writes the document atomically. DateiFehler when the file cannot be written,
-// PdfFehler when qpdf cannot serialise the document.
+// Schreibt das Dokument atomar. DateiFehler, wenn die Datei nicht geschrieben werden kann,
+// PdfFehler, wenn qpdf das Dokument nicht ausgeben kann.
 void speichere(QPDF& pdf, const QString& pfad);
 
 }  // namespace tessavon::core::pdfdatei

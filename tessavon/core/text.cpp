@@ -72,32 +72,13 @@ bool ist_fallneutral(char32_t c)
     }
 }
 
-// Der Code Point vor Position j (j rückt an seinen Anfang) bzw. ab j (j rückt dahinter).
-char32_t lies_davor(QStringView s, qsizetype& j)
-{
-    --j;
-    if (j > 0 && s[j].isLowSurrogate() && s[j - 1].isHighSurrogate()) {
-        --j;
-        return QChar::surrogateToUcs4(s[j], s[j + 1]);
-    }
-    return s[j].unicode();
-}
-
-char32_t lies_danach(QStringView s, qsizetype& j)
-{
-    const QChar c = s[j++];
-    if (c.isHighSurrogate() && j < s.size() && s[j].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, s[j++]);
-    return c.unicode();
-}
-
 // Steht neben s[i], höchstens durch fallneutrale Zeichen getrennt, ein Zeichen mit Fall?
 // Ein Zeichen, das beides ist (etwa U+02B0), zählt als Zeichen mit Fall.
 bool fall_daneben(QStringView s, qsizetype i, bool davor)
 {
     qsizetype j = davor ? i : i + 1;
     while (davor ? j > 0 : j < s.size()) {
-        const char32_t c = davor ? lies_davor(s, j) : lies_danach(s, j);
+        const char32_t c = davor ? voriger_codepunkt(s, j) : naechster_codepunkt(s, j);
         if (hat_fall(c))
             return true;
         if (!ist_fallneutral(c))
@@ -144,19 +125,34 @@ QString klein(const QString& s)
     // Ein einzelnes Surrogat bleibt wie es ist (toLower setzte mitunter U+FFFD dafür ein).
     QString ergebnis;
     qsizetype von = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            ++i;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype stelle = i;
+        const char32_t c = naechster_codepunkt(s, i);
+        if (c != SIGMA_GROSS && !QChar::isSurrogate(c))
             continue;
-        }
-        if (c != SIGMA_GROSS && !c.isSurrogate())
-            continue;
-        ergebnis += s.sliced(von, i - von).toLower();
-        ergebnis += c == SIGMA_GROSS ? QChar(ist_endsigma(s, i) ? SIGMA_END : SIGMA_KLEIN) : c;
-        von = i + 1;
+        ergebnis += s.sliced(von, stelle - von).toLower();
+        ergebnis += c == SIGMA_GROSS ? QChar(ist_endsigma(s, stelle) ? SIGMA_END : SIGMA_KLEIN) : QChar(char16_t(c));
+        von = i;
     }
     return von == 0 ? s.toLower() : ergebnis + s.sliced(von).toLower();
+}
+
+QString ersetze_einzelne_surrogate(const QString& s, QStringView ersatz)
+{
+    QString ergebnis;
+    qsizetype von = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype stelle = i;
+        if (!QChar::isSurrogate(naechster_codepunkt(s, i)))
+            continue;
+        ergebnis += QStringView(s).sliced(von, stelle - von);
+        ergebnis += ersatz;
+        von = i;
+    }
+    if (von == 0)
+        return s;
+    ergebnis += QStringView(s).sliced(von);
+    return ergebnis;
 }
 
 bool ist_leerraum(char32_t c)
@@ -180,24 +176,17 @@ QString trimme(const QString& s)
 qsizetype laenge(const QString& s)
 {
     qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!s[i].isLowSurrogate() || i == 0 || !s[i - 1].isHighSurrogate())
-            ++n;
+    for (qsizetype i = 0; i < s.size(); ++n)
+        naechster_codepunkt(s, i);
     return n;
 }
 
 QString anfang(const QString& s, qsizetype n)
 {
-    qsizetype gezaehlt = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const bool zweite_haelfte = s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate();
-        if (zweite_haelfte)
-            continue;
-        if (gezaehlt == n)
-            return s.left(i);
-        ++gezaehlt;
-    }
-    return s;
+    qsizetype i = 0;
+    for (qsizetype gezaehlt = 0; gezaehlt < n && i < s.size(); ++gezaehlt)
+        naechster_codepunkt(s, i);
+    return i == s.size() ? s : s.left(i);
 }
 
 int vergleiche(const QString& a, const QString& b)

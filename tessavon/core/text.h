@@ -1,6 +1,6 @@
 #pragma once
-// The text rules every module follows: lines, lower case, white space, code points,
-// regular expressions with Unicode classes, and amounts with two decimals.
+// Die Textregeln, denen jedes Modul folgt: Zeilen, Kleinschreibung, Leerraum, Code Points,
+// reguläre Ausdrücke mit Unicode-Klassen und Beträge mit zwei Nachkommastellen.
 
 #include <QRegularExpression>
 #include <QString>
@@ -9,8 +9,8 @@
 
 namespace tessavon::core::text {
 
-// Splits at LF, CR, CR LF (one break), VT, FF, U+001C..U+001E, U+0085, U+2028, U+2029.
-// Breaks belong to no line; a final break starts no line; nothing is trimmed.
+// Trennt an LF, CR, CR LF (ein Umbruch), VT, FF, U+001C..U+001E, U+0085, U+2028, U+2029.
+// Umbrüche gehören zu keiner Zeile; ein Umbruch am Ende beginnt keine; nichts wird getrimmt.
 QStringList zeilen(const QString& s);
 
 // Volle Unicode-Kleinschreibung ohne Gebietsschema, mit Endsigma. Sonst fällt kein Zeichen
@@ -18,28 +18,50 @@ QStringList zeilen(const QString& s);
 QString klein(const QString& s);
 
 bool ist_leerraum(char32_t c);
-// Removes white space at both ends, nothing else.
+// Entfernt Leerraum an beiden Enden, sonst nichts.
 QString trimme(const QString& s);
 
-// Length and cut in code points (a character outside the BMP counts once).
+// Schritt um einen Code Point: ein Surrogatpaar ist einer, ein einzelnes Surrogat bleibt einer
+// für sich, mit seinem eigenen Wert (nicht U+FFFD wie bei toUcs4).
+// Der Code Point ab Stelle i; i rückt dahinter.
+inline char32_t naechster_codepunkt(QStringView s, qsizetype& i)
+{
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[i++]);
+    return c.unicode();
+}
+// Der Code Point vor Stelle i; i rückt an seinen Anfang.
+inline char32_t voriger_codepunkt(QStringView s, qsizetype& i)
+{
+    const QChar c = s[--i];
+    if (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())
+        return QChar::surrogateToUcs4(s[--i], c);
+    return c.unicode();
+}
+
+// Jedes einzelne Surrogat durch `ersatz` ersetzt (leer: entfernt); Paare bleiben.
+QString ersetze_einzelne_surrogate(const QString& s, QStringView ersatz);
+
+// Länge und Schnitt in Code Points (ein Zeichen außerhalb der BMP zählt einmal).
 qsizetype laenge(const QString& s);
 QString anfang(const QString& s, qsizetype n);
 
-// Compares by Unicode code point (UTF-16 order differs above U+D7FF).
+// Vergleicht nach Unicode-Code-Point (die UTF-16-Reihenfolge weicht oberhalb U+D7FF ab).
 int vergleiche(const QString& a, const QString& b);
 
-// A digit string of any writing system as its decimal value.
+// Eine Ziffernfolge jeder Schrift als ihr Dezimalwert.
 long long ziffernwert(QStringView ziffern);
 
-// Builds a pattern written with \d, \s, \w and \b as the text rules define them:
-// \d every decimal digit, \s the white space above, \w letters, numbers and "_",
-// \b between a \w character and one that is none (or an end of the text).
+// Baut ein Muster mit \d, \s, \w und \b, wie die Textregeln sie bestimmen: \d jede
+// Dezimalziffer, \s der Leerraum oben, \w Buchstaben, Zahlzeichen und "_", \b zwischen einem
+// \w-Zeichen und einem, das keines ist (oder einem Ende des Textes).
 QRegularExpression muster(const QString& quelle, bool gross_klein_egal = false);
 
-// Amount with exactly two decimals: the exact binary value rounded to the nearest
-// hundredth, ties to even; minus sign kept, no thousands separator, no exponent.
+// Betrag mit genau zwei Nachkommastellen: der genaue Binärwert auf das nächste Hundertstel
+// gerundet, bei Gleichstand zur geraden Ziffer; Minus bleibt, kein Tausendertrenner, kein Exponent.
 QString zwei_stellen(double wert, QChar dezimalzeichen);
-// The same rounding as a number (87.401 -> 87.4).
+// Dieselbe Rundung als Zahl (87.401 -> 87.4).
 double auf_cent(double wert);
 
 }  // namespace tessavon::core::text

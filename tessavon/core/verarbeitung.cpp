@@ -13,8 +13,8 @@ namespace tessavon::core::verarbeitung {
 
 namespace {
 
-// The text layer when it holds enough, otherwise the OCR text of the page image, which
-// replaces the layer even when it is shorter or empty.
+// Die Textschicht, wenn sie genug hält, sonst der OCR-Text des Seitenbilds, der die Schicht
+// ersetzt, auch wenn er kürzer oder leer ist.
 QString hole_text(const QString& pfad, int seite)
 {
     const QString schicht = lader::lese_pdf_text(pfad, seite);
@@ -23,7 +23,7 @@ QString hole_text(const QString& pfad, int seite)
     return ocr::erkenne_text(lader::lade_bild(pfad, seite));
 }
 
-// On one of the user's own invoices the recognised name is the user's own company.
+// Auf einer eigenen Rechnung des Benutzers ist der erkannte Name seine eigene Firma.
 bool ist_eigene_firma(const QString& lieferant, const QString& eigene_firma)
 {
     const QString eigen = parser::_normalisiere(eigene_firma);
@@ -69,7 +69,7 @@ Beleg verarbeite(const QString& pfad, int seite, bool mehrseitig, const aliase::
     b.quelle = pfad;
     b.seite = seite;
     b.mehrseitig = mehrseitig;
-    // One bad page must never stop the batch: whatever goes wrong, this receipt carries it.
+    // Eine schlechte Seite darf den Stapel nie anhalten: was auch schiefgeht, dieser Beleg trägt es.
     try {
         lies_seite(b, aliase, eigene_firma);
     } catch (const std::exception& e) {
@@ -114,7 +114,7 @@ std::optional<Stapelschluessel> stapelschluessel(const Beleg& b)
 
 void markiere_duplikate(QList<Beleg>& belege)
 {
-    // Every later copy names the first receipt with these values, which itself stays as it is.
+    // Jede spätere Kopie nennt den ersten Beleg mit diesen Werten; der selbst bleibt, wie er ist.
     QHash<Stapelschluessel, qsizetype> erste;
     for (qsizetype i = 0; i < belege.size(); ++i) {
         const std::optional<Stapelschluessel> schluessel = stapelschluessel(belege[i]);

@@ -15,10 +15,10 @@ namespace tessavon::core::verarbeitung {
 
 inline constexpr int MIN_TEXT = 40;
 
-// fertig (from 1), gesamt, anzeige_name of the page just read.
+// fertig (ab 1), gesamt, anzeige_name der eben gelesenen Seite.
 using Melde = std::function<void(int fertig, int gesamt, const QString& name)>;
 
-// One page; never throws for a page that fails, which comes back in FEHLER.
+// Eine Seite; wirft nie für eine scheiternde Seite, die als FEHLER zurückkommt.
 Beleg verarbeite(const QString& pfad, int seite = 0, bool mehrseitig = false,
                  const aliase::Aliastabelle* aliase = nullptr, const QString& eigene_firma = QString());
 
@@ -30,8 +30,8 @@ QList<Beleg> verarbeite_ordnerseiten(const QList<lader::Belegseite>& seiten,
                                      const Melde& melde = nullptr,
                                      const QString& eigene_firma = QString());
 
-// The duplicate key within one batch: date, supplier in lower case (untrimmed), gross rounded
-// to cents.
+// Der Schlüssel für Doppelte in einem Stapel: Datum, Lieferant klein geschrieben (ungetrimmt),
+// Brutto auf Cent gerundet.
 struct Stapelschluessel {
     QDate datum;
     QString lieferant;
@@ -41,7 +41,7 @@ struct Stapelschluessel {
 
 size_t qHash(const Stapelschluessel& s, size_t seed = 0);
 
-// None for a receipt without date, supplier or gross amount (so every delivery note).
+// Keiner für einen Beleg ohne Datum, Lieferant oder Bruttobetrag (also jeden Lieferschein).
 std::optional<Stapelschluessel> stapelschluessel(const Beleg& b);
 
 // Gleicher Tag, gleicher Lieferant, gleicher Bruttobetrag im selben Stapel: der spätere

@@ -45,7 +45,7 @@ protected:
 
     QString quelle(const QString& name, const QByteArray& daten) const { return schreibe(quellen.filePath(name), daten); }
     QString monat() const { return ziel.filePath(QStringLiteral("2026/Eingangsrechnungen/03 März")); }
-    // Every file below the target folder, relative to it.
+    // Jede Datei unter dem Zielordner, relativ zu ihm.
     QStringList dateien_im_ziel() const
     {
         QStringList liste;
@@ -61,10 +61,8 @@ protected:
 
 TEST(Ablage, Monatsnamen)
 {
-    EXPECT_EQ(ablage::MONATSNAMEN.size(), 12);
-    EXPECT_EQ(ablage::MONATSNAMEN.first(), "Jänner");
-    EXPECT_EQ(ablage::MONATSNAMEN.at(2), "März");
-    EXPECT_EQ(ablage::MONATSNAMEN.last(), "Dezember");
+    EXPECT_EQ(ablage::MONATSNAMEN, (QStringList{"Jänner", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+                                                "September", "Oktober", "November", "Dezember"}));
 }
 
 TEST(Ablage, ZielordnerNachJahrArtUndMonat)
@@ -95,7 +93,7 @@ TEST_F(AblageTest, FreierNameZaehltHoch)
     EXPECT_EQ(ablage::_freier_name(p), p);
     schreibe(p, "1");
     EXPECT_EQ(ablage::_freier_name(p), ziel.filePath("2026-03-14_Hornbach_87,40 (2).pdf"));
-    QDir(ziel.path()).mkdir("2026-03-14_Hornbach_87,40 (2).pdf");  // a folder of that name is taken too
+    QDir(ziel.path()).mkdir("2026-03-14_Hornbach_87,40 (2).pdf");  // auch ein Ordner dieses Namens belegt ihn
     EXPECT_EQ(ablage::_freier_name(p), ziel.filePath("2026-03-14_Hornbach_87,40 (3).pdf"));
     const QString ohne_endung = schreibe(ziel.filePath("liste"), "x");
     EXPECT_EQ(ablage::_freier_name(ohne_endung), ziel.filePath("liste (2)"));
@@ -130,8 +128,8 @@ TEST_F(AblageTest, SeitenAusMehrseitigemScanInReihenfolge)
     EXPECT_EQ(pdf_seitenzeilen(drei, 1), QStringList{"S4"});
     EXPECT_EQ(pdf_seitenzeilen(drei, 2), QStringList{"S5"});
     EXPECT_EQ(pdf_seitengroesse(drei, 1), QSizeF(300, 400));
-    EXPECT_EQ(lader::lese_pdf_text(drei, 0), "S3");  // readable by Qt PDF as well
-    EXPECT_EQ(lader::lade_bild(drei, 0).breite, 2200);  // the rotation came along
+    EXPECT_EQ(lader::lese_pdf_text(drei, 0), "S3");  // auch mit Qt PDF lesbar
+    EXPECT_EQ(lader::lade_bild(drei, 0).breite, 2200);  // die Drehung kam mit
 
     b.seite = 0;
     b.folgeseiten.clear();
@@ -192,14 +190,14 @@ TEST_F(AblageTest, EinzelseitigesPdfByteGleichMitZeitUndSchreibschutz)
     EXPECT_EQ(QFileInfo(p).lastModified().toUTC(), zeit);
     EXPECT_EQ(QFile::permissions(p), QFile::permissions(q));
     EXPECT_FALSE(QFile::permissions(p) & QFile::WriteOwner);
-    EXPECT_EQ(QFileInfo(q).lastModified().toUTC(), zeit);  // the source is untouched
+    EXPECT_EQ(QFileInfo(q).lastModified().toUTC(), zeit);  // die Quelle ist unberührt
     QFile::setPermissions(p, nur_lesen | QFile::WriteOwner);
     QFile::setPermissions(q, nur_lesen | QFile::WriteOwner);
 }
 
 TEST_F(AblageTest, FotosAlsPdfInVollerGroesse)
 {
-    // 4000 x 3000 pixels at 150 dpi: 1920 x 1440 points.
+    // 4000 x 3000 Pixel bei 150 dpi: 1920 x 1440 Punkt.
     const QString gross = quelle("gross.jpg", als_jpeg(viertelbild(4000, 3000)));
     const QString p = ablage::lege_ab(ziel.path(), beleg(gross, tag));
     EXPECT_EQ(pdf_seitengroesse(p, 0), QSizeF(1920, 1440));

@@ -13,8 +13,8 @@ using aliase::Aliastabelle;
 
 namespace {
 
-// The alias file is fixed on the first DATEI() call, so APPDATA points into a temporary
-// folder before any test runs.
+// Die Aliasdatei steht mit dem ersten Aufruf von DATEI() fest; darum zeigt APPDATA schon vor dem
+// ersten Test in einen temporären Ordner.
 class AppdataUmgebung : public ::testing::Environment {
 public:
     void SetUp() override
@@ -121,7 +121,7 @@ TEST_F(Aliase, SpeichernUndLadenGebenDieselbeTabelle)
     aliase::speichere(tabelle);
     EXPECT_EQ(aliase::lade(), tabelle);
 
-    // A byte-order mark in front, as some editors save it, is skipped.
+    // Eine BOM davor, wie manche Editoren sie speichern, wird übergangen.
     testhilfen::schreibe_datei(aliase::DATEI(), "\xEF\xBB\xBF" + testhilfen::lies_datei(aliase::DATEI()));
     EXPECT_EQ(aliase::lade(), tabelle);
 }
@@ -155,7 +155,7 @@ TEST_F(Aliase, FehlgeschlagenesSpeichernMeldetUndLaesstAltesStehen)
 {
     const Aliastabelle tabelle{{QStringLiteral("Hornbach"), {QStringLiteral("HORNBACH")}}};
 
-    // A folder standing where the file belongs: nothing may replace it or be left beside it.
+    // Ein Ordner, wo die Datei hingehört: nichts darf ihn ersetzen oder neben ihm liegen bleiben.
     const QString darin = aliase::DATEI() + QStringLiteral("/alt.txt");
     testhilfen::schreibe_datei(darin, "alt");
     try {
@@ -169,7 +169,7 @@ TEST_F(Aliase, FehlgeschlagenesSpeichernMeldetUndLaesstAltesStehen)
     EXPECT_EQ(QDir(datenordner()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("aliase.json")});
 
-    // A regular file standing where the folder belongs.
+    // Eine gewöhnliche Datei, wo der Ordner hingehört.
     QDir(datenordner()).removeRecursively();
     testhilfen::schreibe_datei(datenordner(), "keine Ablage");
     try {
@@ -184,7 +184,7 @@ TEST_F(Aliase, FehlgeschlagenesSpeichernMeldetUndLaesstAltesStehen)
 TEST_F(Aliase, UnlesbareDateiWirdNichtUeberschrieben)
 {
     const Aliastabelle tabelle{{QStringLiteral("Hornbach"), {QStringLiteral("HORNBACH")}}};
-    // A slip while editing by hand: the names in it are kept for the user to mend.
+    // Ein Versehen beim Bearbeiten von Hand: die Namen darin bleiben, damit der Benutzer sie reparieren kann.
     for (const QByteArray& inhalt : {QByteArray("{\"OBI\": [\"OBI Markt\"],}"), QByteArray("\xEF\xBB\xBF[\"OBI\"]"),
                                      QByteArray("{\"M\xFCller\": []}")}) {
         testhilfen::schreibe_datei(aliase::DATEI(), inhalt);
@@ -197,7 +197,7 @@ TEST_F(Aliase, UnlesbareDateiWirdNichtUeberschrieben)
         EXPECT_EQ(testhilfen::lies_datei(aliase::DATEI()), inhalt);
     }
 
-    // Nothing to lose: an empty file, or one of blanks, is replaced.
+    // Nichts zu verlieren: eine leere Datei, oder eine nur aus Leerzeichen, wird ersetzt.
     for (const QByteArray& inhalt : {QByteArray(), QByteArray("\xEF\xBB\xBF \r\n")}) {
         testhilfen::schreibe_datei(aliase::DATEI(), inhalt);
         aliase::speichere(tabelle);

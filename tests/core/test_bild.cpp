@@ -23,7 +23,7 @@ QRgb pixel(const bild::Bild& b, int x, int y)
 }
 
 
-// Colours at the centres of the quadrants: top left, top right, bottom left, bottom right.
+// Farben in der Mitte der Viertel: oben links, oben rechts, unten links, unten rechts.
 QList<QRgb> viertel(const bild::Bild& b)
 {
     const int x1 = b.breite / 4, x2 = 3 * b.breite / 4, y1 = b.hoehe / 4, y2 = 3 * b.hoehe / 4;
@@ -67,8 +67,8 @@ TEST_F(BildTest, KopfNenntGroesseUndOrientierungJedesFormats)
         EXPECT_EQ(bild::_lies_kopf(f.daten), f.erwartet) << f.name;
 }
 
-// OpenCV's own decoder applies the EXIF orientation under IMREAD_ANYCOLOR; oeffne must agree
-// for every value although it decodes without it to keep transparency.
+// OpenCVs eigener Dekoder wendet unter IMREAD_ANYCOLOR die EXIF-Ausrichtung an; oeffne muss für
+// jeden Wert dasselbe ergeben, obwohl es ohne sie dekodiert, um die Transparenz zu behalten.
 TEST_F(BildTest, JedeExifOrientierungWieOpenCv)
 {
     const QByteArray jpeg = als_jpeg(viertelbild(40, 20));
@@ -89,7 +89,7 @@ TEST_F(BildTest, Orientierung6StehtAufrecht)
     const bild::Bild b = bild::oeffne(datei("foto.jpg", mit_exif_orientierung(als_jpeg(viertelbild(40, 20)), 6)));
     EXPECT_EQ(b.breite, 20);
     EXPECT_EQ(b.hoehe, 40);
-    // Turned a quarter clockwise: the left column is now the top row.
+    // Eine Vierteldrehung im Uhrzeigersinn: die linke Spalte ist jetzt die oberste Zeile.
     EXPECT_TRUE(viertel_etwa(b, {BLAU, ROT, WEISS, GRUEN}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(BildTest, FormateUndFarbmodi)
     QImage durchsichtig = b.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
-            durchsichtig.setPixel(x, y, qRgba(0, 0, 0, 0));  // the red quadrant fully transparent
+            durchsichtig.setPixel(x, y, qRgba(0, 0, 0, 0));  // das rote Viertel ganz durchsichtig
     QImage grau16(40, 20, QImage::Format_Grayscale16);
     grau16.fill(QColor::fromRgba64(0x8080, 0x8080, 0x8080));
 
@@ -132,7 +132,7 @@ TEST_F(BildTest, UnlesbareDateienGebenDateifehler)
 {
     const QByteArray jpeg = als_jpeg(viertelbild(400, 300));
     QByteArray riesig = als_png(viertelbild(4, 4));
-    riesig.replace(16, 8, QByteArray("\x00\x00\x4E\x20\x00\x00\x4E\x20", 8));  // 20000 x 20000 in IHDR
+    riesig.replace(16, 8, QByteArray("\x00\x00\x4E\x20\x00\x00\x4E\x20", 8));  // 20000 x 20000 im IHDR
     struct Fall { const char* name; QByteArray daten; QString meldung; };
     const Fall faelle[] = {
         {"leer", QByteArray(), "Bild kann nicht gelesen werden: "},
@@ -179,16 +179,16 @@ TEST(Bild, VerkleinernBehaeltModusUndInhalt)
     EXPECT_TRUE(viertel_etwa(farbe, {ROT, GRUEN, BLAU, WEISS}));
 
     const bild::Bild vorher = farbe;
-    bild::verkleinere(farbe, 2200);  // never enlarges
+    bild::verkleinere(farbe, 2200);  // vergrößert nie
     EXPECT_EQ(farbe, vorher);
 }
 
 TEST(Bild, SeitenbildUeberWeiss)
 {
     QImage seite(3, 1, QImage::Format_ARGB32);
-    seite.setPixel(0, 0, qRgba(0, 0, 0, 0));        // blank page: transparent
-    seite.setPixel(1, 0, qRgba(255, 0, 0, 128));    // half-covered by red
-    seite.setPixel(2, 0, qRgba(10, 20, 30, 255));   // opaque
+    seite.setPixel(0, 0, qRgba(0, 0, 0, 0));        // leere Seite: durchsichtig
+    seite.setPixel(1, 0, qRgba(255, 0, 0, 128));    // halb von Rot bedeckt
+    seite.setPixel(2, 0, qRgba(10, 20, 30, 255));   // deckend
     const bild::Bild b = bild::aus_seitenbild(seite);
     EXPECT_EQ(b.modus(), "RGB");
     EXPECT_EQ(b.pixel, QByteArray("\xFF\xFF\xFF" "\xFF\x7F\x7F" "\x0A\x14\x1E", 9));
@@ -216,7 +216,7 @@ TEST_F(BildTest, SchreibePdfMitSeitengroesseAusAufloesung)
     EXPECT_EQ(info.hoehe, 150);
     EXPECT_EQ(info.farbraum, "/DeviceRGB");
     EXPECT_EQ(info.filter, "/DCTDecode");
-    bild::schreibe_pdf(b, pfad, 72);  // replaces the file whole
+    bild::schreibe_pdf(b, pfad, 72);  // ersetzt die Datei ganz
     EXPECT_EQ(pdf_seitengroesse(pfad, 0), QSizeF(300, 150));
 }
 

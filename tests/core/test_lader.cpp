@@ -48,7 +48,7 @@ TEST(Lader, Endung)
 TEST_F(LaderTest, FindeBelegeOrdnetUndZaehltSeiten)
 {
     datei("b.pdf", pdf_mit_texten({"1", "2", "3"}));
-    datei("A.jpg", QByteArray());  // listing does not open images
+    datei("A.jpg", QByteArray());  // das Auflisten öffnet keine Bilder
     datei("notes.txt", "x");
     QDir(ordner.path()).mkdir("x.png");
     EXPECT_EQ(lader::finde_belege(ordner.path()),
@@ -65,7 +65,7 @@ TEST_F(LaderTest, FindeBelegeSortiertKleinNachCodepunkt)
     QStringList reihenfolge;
     for (const auto& s : lader::finde_belege(ordner.path()))
         reihenfolge << QFileInfo(s.datei).fileName();
-    // Names equal in lower case keep a fixed order: by their own code points.
+    // Namen, die klein geschrieben gleich sind, behalten eine feste Reihenfolge: nach ihren eigenen Code Points.
     EXPECT_EQ(reihenfolge, (QStringList{"1.png", "a.pdf", "B.jpg", "beleg (2).pdf", "beleg.pdf", "beleg1.pdf", "Zz.PNG",
                                         "zz.png", "äpfel.png"}));
 }
@@ -144,7 +144,7 @@ TEST_F(LaderTest, PdfFehlerMitPfad)
 
 TEST_F(LaderTest, PdfSeiteGerendertUndVerkleinert)
 {
-    // A4 at 3 px/pt is 1785 x 2526, reduced to 1555 x 2200; the scan covers the whole page.
+    // A4 bei 3 px/pt ist 1785 x 2526, verkleinert auf 1555 x 2200; der Scan bedeckt die ganze Seite.
     const QString p = datei("a4.pdf", pdf({PdfSeite{.bild = viertelbild(40, 40)}, PdfSeite{.drehung = 90}}));
     const bild::Bild hoch = lader::lade_bild(p, 0);
     EXPECT_EQ(hoch.modus(), "RGB");
@@ -152,9 +152,9 @@ TEST_F(LaderTest, PdfSeiteGerendertUndVerkleinert)
     EXPECT_TRUE(etwa(pixel(hoch, 300, 500), ROT));
     EXPECT_TRUE(etwa(pixel(hoch, 1200, 500), GRUEN));
     EXPECT_TRUE(etwa(pixel(hoch, 300, 1700), BLAU));
-    const bild::Bild quer = lader::lade_bild(p, 1);  // /Rotate 90: the page as displayed
+    const bild::Bild quer = lader::lade_bild(p, 1);  // /Rotate 90: die Seite, wie angezeigt
     EXPECT_EQ(QSize(quer.breite, quer.hoehe), QSize(2200, 1555));
-    EXPECT_EQ(pixel(quer, 1100, 700), WEISS);  // blank page over white, not transparent black
+    EXPECT_EQ(pixel(quer, 1100, 700), WEISS);  // leere Seite über Weiß, nicht durchsichtiges Schwarz
 }
 
 TEST_F(LaderTest, KleineSeiteWirdAufgerundetNichtVergroessert)
@@ -166,7 +166,7 @@ TEST_F(LaderTest, KleineSeiteWirdAufgerundetNichtVergroessert)
 
 TEST_F(LaderTest, RiesigeSeiteWirdNichtGezeichnet)
 {
-    // 4000 x 4000 points at 3 px/pt would be a 12000 x 12000 bitmap; its text layer still reads.
+    // 4000 x 4000 Punkt bei 3 px/pt ergäben eine Bitmap von 12000 x 12000; ihre Textschicht liest sich trotzdem.
     const QString p = datei("plan.pdf", pdf({PdfSeite{.zeilen = {"Plan"}, .breite = 4000, .hoehe = 4000}}));
     EXPECT_EQ(fehler_von([&] { lader::lade_bild(p); }),
               "PDF-Fehler: Seite 1 ist zu groß (12000 × 12000 Pixel, höchstens 100 Megapixel): " + p);
@@ -180,7 +180,7 @@ TEST_F(LaderTest, FotosAufrechtUndAufMaxKante)
         {"klein.png", als_png(viertelbild(2200, 1000)), {2200, 1000}},
         {"quer.jpg", als_jpeg(viertelbild(4400, 3000)), {2200, 1500}},
         {"hoch.jpg", als_jpeg(viertelbild(3000, 4000)), {1650, 2200}},
-        // Upright the photo is 2000 x 4400; that size decides the reduction.
+        // Aufrecht misst das Foto 2000 x 4400; diese Größe entscheidet über das Verkleinern.
         {"exif6.jpg", mit_exif_orientierung(als_jpeg(viertelbild(4400, 2000)), 6), {1000, 2200}},
     };
     for (const auto& f : faelle) {
@@ -189,7 +189,7 @@ TEST_F(LaderTest, FotosAufrechtUndAufMaxKante)
         EXPECT_EQ(b.modus(), "RGB") << f.name;
     }
     const bild::Bild klein = lader::lade_bild(pfad("klein.png"));
-    EXPECT_EQ(klein, bild::oeffne(pfad("klein.png")));  // 2200 pixels: untouched
+    EXPECT_EQ(klein, bild::oeffne(pfad("klein.png")));  // 2200 Pixel: unberührt
     const bild::Bild gedreht = lader::lade_bild(pfad("exif6.jpg"));
     EXPECT_TRUE(etwa(pixel(gedreht, 250, 550), BLAU));
     EXPECT_TRUE(etwa(pixel(gedreht, 750, 550), ROT));
@@ -207,7 +207,7 @@ TEST_F(LaderTest, FarbmodiNachDemLaden)
               "Dateifehler: Bild kann nicht gelesen werden: " + pfad("leer.jpg"));
 }
 
-// The worker thread reads pages without any application object.
+// Der Worker-Thread liest Seiten ohne jedes Anwendungsobjekt.
 TEST_F(LaderTest, ArbeitetAufEinemArbeitsthread)
 {
     const QString p = datei("t.pdf", pdf_mit_texten({"Rechnung"}));

@@ -57,9 +57,9 @@ TEST(ListeZeile, WerteInSpaltenreihenfolge)
               (liste::Listenzeile{"2026-03-14", "Hornbach", 73.45, 13.95, 87.40, "2026-03-14_Hornbach_87,40.pdf",
                                   "Eingangsrechnung"}));
     const Beleg lieferschein = beleg("", QStringLiteral("  OBI "), {}, {}, {}, QString(), QStringLiteral("lieferschein"));
-    EXPECT_EQ(liste::_zeile(lieferschein), (liste::Listenzeile{"", "  OBI ", "", "", "", "", "Lieferschein"}));
-    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("ausgangsrechnung")))[6], "Ausgangsrechnung");
-    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("quittung")))[6], "quittung");
+    EXPECT_EQ(liste::_zeile(lieferschein), (liste::Listenzeile{"", "  OBI ", {}, {}, {}, "", "Lieferschein"}));
+    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("ausgangsrechnung"))).art, "Ausgangsrechnung");
+    EXPECT_EQ(liste::_zeile(beleg("", {}, {}, {}, {}, {}, QStringLiteral("quittung"))).art, "quittung");
 }
 
 TEST(ListeZeile, Schluessel)
@@ -135,7 +135,7 @@ TEST_F(Liste, AnhaengenSchliesstEinenOffenenLetztenSatz)
     const QByteArray zeile = "2026-03-14;Hornbach;73,45;13,95;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung\r\n";
     struct Fall { QByteArray vorher; QByteArray nachher; };
     const Fall faelle[] = {
-        // Saved by an editor without the final line break: the new record starts a line of its own.
+        // Von einem Editor ohne letzten Zeilenumbruch gespeichert: der neue Satz beginnt eine eigene Zeile.
         {BOM + KOPF + "2026-01-01;OBI;;;1,00", BOM + KOPF + "2026-01-01;OBI;;;1,00\r\n" + zeile},
         {KOPF + "2026-01-01;OBI;;;1,00\n", KOPF + "2026-01-01;OBI;;;1,00\n" + zeile},
     };
@@ -167,7 +167,7 @@ TEST_F(Liste, LesenDerVorhandenenSchluessel)
         {KOPF + "2026-03-14;Hornbach;;;\r\n2026-03-14;Hornbach;;;;\r\n2026-03-14;Hornbach;;;87,40;", {a}},
         {KOPF + "2026-03-14;\"Horn\"bach;;;87,40\r\n2026-03-14;Ho\"rn;;;1,00\r\n",
          {{"2026-03-14", "hornbach", "87.40"}, {"2026-03-14", "ho\"rn", "1.00"}}},
-        // A quotation mark that is never closed ends the reading; what came before counts.
+        // Ein Anführungszeichen, das sich nie schließt, beendet das Lesen; was davor kam, zählt.
         {KOPF + "2026-03-14;Hornbach;;;87,40\r\n2026-03-15;\"offen;;;1,00\r\n2026-03-16;OBI;;;2,00\r\n", {a}},
         {"", {}},
         {BOM, {}},
@@ -242,9 +242,10 @@ TEST_F(Liste, ArbeitsmappeMitKopfBreitenFormatenUndTypen)
     EXPECT_EQ(mappe[QStringLiteral("blaetter")], (QJsonArray{"Belege"}));
     EXPECT_EQ(mappe[QStringLiteral("max_zeile")].toInt(), 5);
     EXPECT_EQ(mappe[QStringLiteral("breiten")].toObject(), (QJsonObject{{"A", 12}, {"B", 28}, {"F", 42}}));
-    for (int s = 0; s < liste::SPALTEN.size(); ++s) {
+    const QStringList titel = {"Datum", "Lieferant", "Netto", "USt", "Brutto", "Datei", "Art"};
+    for (int s = 0; s < titel.size(); ++s) {
         const QJsonObject kopf = zelle(mappe, QChar(u'A' + s) + QStringLiteral("1"));
-        EXPECT_EQ(kopf[QStringLiteral("wert")].toString(), liste::SPALTEN[s]);
+        EXPECT_EQ(kopf[QStringLiteral("wert")].toString(), titel[s]);
         EXPECT_TRUE(kopf[QStringLiteral("fett")].toBool()) << s;
     }
 
@@ -273,7 +274,7 @@ TEST_F(Liste, ArbeitsmappeMitKopfBreitenFormatenUndTypen)
         EXPECT_EQ(z[QStringLiteral("format")].toString(), QString::fromLatin1(f.format)) << f.ref;
         EXPECT_FALSE(z[QStringLiteral("fett")].toBool()) << f.ref;
     }
-    // Empty values leave their cells without a value.
+    // Leere Werte lassen ihre Zellen ohne Wert.
     for (const char* leer : {"D3", "C4", "D4", "E4", "C5"})
         EXPECT_TRUE(zelle(mappe, QString::fromLatin1(leer)).isEmpty()) << leer;
 }
@@ -303,8 +304,8 @@ print("null")
     EXPECT_EQ(mappe[QStringLiteral("max_zeile")].toInt(), 4);
     EXPECT_EQ(zelle(mappe, QStringLiteral("B4"))[QStringLiteral("wert")].toString(), QStringLiteral("Hornbach"));
     EXPECT_EQ(zelle(mappe, QStringLiteral("E4"))[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
-    // Numbers typed in by hand get the format as well; text and dates or times in the amount
-    // columns, numbers in the file too, keep theirs.
+    // Von Hand eingetippte Zahlen bekommen das Format ebenso; Text und Datum oder Zeit in den
+    // Betragsspalten, in der Datei auch Zahlen, behalten ihres.
     struct Fall { const char* ref; const char* format; };
     for (const Fall& f : {Fall{"D2", "#,##0.00"}, Fall{"E3", "#,##0.00"}, Fall{"C2", "General"},
                           Fall{"C3", "yyyy-mm-dd"}, Fall{"D3", "h:mm"}})
@@ -315,7 +316,7 @@ print("null")
 
 TEST_F(Liste, FehlerErreichenDenAufruferInDerRichtigenReihenfolge)
 {
-    // A workbook that cannot be read stops the run before the CSV file gets rows.
+    // Eine unlesbare Mappe hält den Lauf an, bevor die CSV-Datei Zeilen bekommt.
     testhilfen::schreibe_datei(xlsx(), "keine Arbeitsmappe");
     testhilfen::schreibe_datei(csv(), BOM + KOPF);
     try {
@@ -327,7 +328,7 @@ TEST_F(Liste, FehlerErreichenDenAufruferInDerRichtigenReihenfolge)
     EXPECT_EQ(testhilfen::lies_datei(xlsx()), QByteArray("keine Arbeitsmappe"));
     EXPECT_EQ(testhilfen::lies_datei(csv()), BOM + KOPF);
 
-    // A CSV path that cannot be written fails after the workbook is saved.
+    // Ein CSV-Pfad, der sich nicht schreiben lässt, scheitert, nachdem die Mappe gespeichert ist.
     QFile::remove(xlsx());
     QFile::remove(csv());
     QDir().mkpath(csv());

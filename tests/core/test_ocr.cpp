@@ -1,5 +1,5 @@
-// The OCR call on rendered pages. Each test runs in its own process, so `_engine`
-// starts empty in every one of them.
+// Der OCR-Aufruf auf gezeichneten Seiten. Jeder Test läuft in einem eigenen Prozess, so beginnt
+// `_engine` in jedem leer.
 
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/ocr.h"
@@ -110,7 +110,7 @@ TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
 
 TEST(Ocr, ZeilenbildungNachAbstand)
 {
-    // Boxes 20 high: a label with its amount close by, a far right column, a lower line.
+    // Kästen 20 hoch: eine Beschriftung mit ihrem Betrag nahe dabei, eine Spalte weit rechts, eine tiefere Zeile.
     const std::vector<ocrengine::Wortkasten> kaesten = {
         {400, 12, 480, 32, QStringLiteral("87,40")},  {0, 10, 80, 30, QStringLiteral("Summe")},
         {900, 8, 1000, 28, QStringLiteral("Seite 1")}, {0, 40, 60, 60, QStringLiteral("Netto")}};

@@ -19,11 +19,11 @@ const QString FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte
 const QString KEINER = QStringLiteral("Kein Betrag gefunden");
 constexpr std::nullopt_t N = std::nullopt;
 
-// The entry always reads against today's date, so the receipts are dated a few days back.
+// Der Einstieg liest immer gegen den heutigen Tag, darum sind die Belege ein paar Tage zurückdatiert.
 const QDate GESTERN = QDate::currentDate().addDays(-1);
 const QString DATUM_ZEILE = QStringLiteral("Datum: ") + GESTERN.toString(QStringLiteral("dd.MM.yyyy"));
 
-// Eight unusable head lines: no supplier can be taken from the head.
+// Acht unbrauchbare Kopfzeilen: aus dem Kopf lässt sich kein Lieferant nehmen.
 const QString OHNE_KOPF = QStringLiteral("Beleg\n").repeated(8);
 
 }  // namespace
@@ -53,14 +53,14 @@ TEST(Parser, ArtBetraegeUndHinweise)
          {rechnung, GESTERN, bau, 73.45, 13.95, 87.4, {}}},
         {QStringLiteral("Muster Bau GmbH\nArtikel 12,00"), {rechnung, N, bau, N, N, 12.0, {KEIN_DATUM, GERATEN}}},
         {QStringLiteral("Muster Bau GmbH\nDanke"), {rechnung, N, bau, N, N, N, {KEIN_DATUM, KEINER}}},
-        // Delivery notes: no amounts and no amount hints.
+        // Lieferscheine: keine Beträge und keine Betragshinweise.
         {QStringLiteral("LIEFERSCHEIN\nMuster Bau GmbH\n") + DATUM_ZEILE + QStringLiteral("\n5 Sack Zement"),
          {lieferschein, GESTERN, bau, N, N, N, {}}},
         {QStringLiteral("Lieferschein\nMuster Bau GmbH\n") + DATUM_ZEILE + QStringLiteral("\nZement 87,40"),
          {lieferschein, GESTERN, bau, N, N, N, {}}},
         {OHNE_KOPF + QStringLiteral("Lieferschein\nNetto 10,00\nUSt 2,00\nSumme 15,00"),
          {lieferschein, N, QString(), N, N, N, {KEIN_DATUM, KEIN_LIEFERANT}}},
-        // An invoice quoting its delivery note keeps clean amounts.
+        // Eine Rechnung, die ihren Lieferschein nennt, behält saubere Beträge.
         {QStringLiteral("Muster Bau GmbH\nLieferschein-Nr. 4711\n") + DATUM_ZEILE
              + QStringLiteral("\nNetto 73,45\nUSt 13,95\nBrutto 87,40"),
          {rechnung, GESTERN, bau, 73.45, 13.95, 87.4, {}}},
@@ -152,6 +152,6 @@ TEST(Parser, EinzelnesSurrogatVerdecktNichtDenRest)
     EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Rechnung\nBILLA") + hoch), QStringLiteral("Billa"));
     EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Tischlerei") + hoch), QStringLiteral("Tischlerei\uFFFD"));
     EXPECT_TRUE(parser::ist_folgeseite(QStringLiteral("Seite 2 von 3") + tief));
-    // A pair outside the BMP stays as it is, its digits included.
+    // Ein Paar außerhalb der BMP bleibt, wie es ist, seine Ziffern eingeschlossen.
     EXPECT_EQ(parser::finde_betraege(QStringLiteral("Summe \U0001D7D7,\U0001D7CE\U0001D7CE")).brutto, 9.0);
 }

@@ -16,7 +16,7 @@ const QString FALSCH = QStringLiteral("Netto + USt ergibt nicht Brutto – bitte
 const QString KEINER = QStringLiteral("Kein Betrag gefunden");
 constexpr std::nullopt_t N = std::nullopt;
 
-// All amounts that BETRAG_MUSTER finds in one line.
+// Alle Beträge, die BETRAG_MUSTER in einer Zeile findet.
 QList<double> betraege_in(const QString& zeile)
 {
     QList<double> werte;
@@ -80,15 +80,15 @@ TEST(Betraege, FindeBetraege)
         {"", N, N, N, {KEINER}},
         {"Vielen Dank", N, N, N, {KEINER}},
         {"Netto 73,45\nUSt 13,95\nBrutto 87,40", 73.45, 13.95, 87.4, {}},
-        // Labels after their amounts: only the arithmetic decides.
+        // Beschriftungen nach ihren Beträgen: nur die Arithmetik entscheidet.
         {"73,45\nNetto\n13,95\nMwSt\n87,40\nSumme", 73.45, 13.95, 87.4, {}},
-        // Column layout: the gross 111,80 shares its line with the net 111,80.
+        // Spaltensatz: das Brutto 111,80 teilt seine Zeile mit dem Netto 111,80.
         {"Netto-Summe\n€\n111,80\nMwSt 20%\n22,36\nGesamt\n134,16", 111.8, 22.36, 134.16, {}},
         {"Summe 87,40\nBar 100,00\nRückgeld 12,60", N, N, 87.4, {}},
-        // "datum" contains "atu": the whole line is excluded.
+        // "datum" enthält "atu": die ganze Zeile fällt weg.
         {"Datum 14.03.2026 Summe 87,40", N, N, N, {KEINER}},
         {"Summe 87,40\nHotel 500,00", N, N, 87.4, {}},
-        // Excluded lines give no fallback amount either; " kg" needs its blank.
+        // Ausgeschlossene Zeilen geben auch keinen Ersatzbetrag; " kg" braucht sein Leerzeichen.
         {"Artikel 87,40\nGewicht 999,00", N, N, 87.4, {GERATEN}},
         {"Artikel 87,40\n999,00 3 kg", N, N, 87.4, {GERATEN}},
         {"Artikel 87,40\n999,00 3kg", N, N, 999.0, {GERATEN}},
@@ -104,11 +104,11 @@ TEST(Betraege, FindeBetraege)
         {"Summe 100,00\nNetto 120,00", 120.0, N, 100.0, {}},
         {"Summe 120,00\nNetto 0,00", 0.0, N, 120.0, {}},
         {"Netto-Summe\n111,80", 111.8, N, 111.8, {}},
-        // One line holds every candidate, so no combination from three lines exists.
+        // Eine Zeile hält jeden Kandidaten, also gibt es keine Kombination aus drei Zeilen.
         {"Netto 100,00 MwSt 20,00 Summe 120,00", 120.0, 20.0, 120.0, {FALSCH}},
         {"USt 13,95 69,75", 55.8, 13.95, 69.75, {GERATEN}},
         {"Summe 10,00 87,40", N, N, 87.4, {}},
-        // A neighbour line must be one amount alone; "eur" and "Euro" are no currency line.
+        // Eine Nachbarzeile muss ein Betrag allein sein; "eur" und "Euro" sind keine Währungszeile.
         {"Summe\n12,50 eur", N, N, 12.5, {GERATEN}},
         {"Summe\nEUR\n12,50", N, N, 12.5, {}},
         {"Summe\nEuro\n12,50", N, N, 12.5, {GERATEN}},
@@ -116,12 +116,12 @@ TEST(Betraege, FindeBetraege)
         {"Summe\n\n\n€\n87,40", N, N, 87.4, {GERATEN}},
         {"Summe\nVielen Dank\n87,40", N, N, 87.4, {GERATEN}},
         {"87,40\n\n  \nSumme", N, N, 87.4, {}},
-        // "August" contains "ust".
+        // "August" enthält "ust".
         {"14. August 2026 12,50", N, 12.5, 12.5, {GERATEN}},
-        // Exclusive lines are preferred when nothing adds up.
+        // Wenn nichts aufgeht, gehen Zeilen mit nur einer Art vor.
         {"Netto-Summe 50,00\nSumme 60,00\nNetto 40,00", 40.0, 20.0, 60.0, {}},
         {"Netto-Summe 50,00\nSumme 60,00", 50.0, 10.0, 60.0, {}},
-        // A derived amount is rounded to cents.
+        // Ein abgeleiteter Betrag wird auf Cent gerundet.
         {"Summe 0,30\nNetto 0,10", 0.1, 0.2, 0.3, {}},
     };
     for (const auto& f : faelle) {
@@ -146,10 +146,21 @@ TEST(Betraege, JedesSchluesselwortAuchImWort)
                 EXPECT_EQ(b.hinweise, hinweise) << w.toStdString();
             }
     };
-    pruefe(parser::KEIN_BETRAG, QStringLiteral("999,00"), N, N, N, {KEINER});
-    pruefe(parser::BRUTTO_SCHLUESSEL, QStringLiteral("87,40"), N, N, 87.4, {});
-    pruefe(parser::NETTO_SCHLUESSEL, QStringLiteral("87,40"), 87.4, N, 87.4, {GERATEN});
-    pruefe(parser::UST_SCHLUESSEL, QStringLiteral("13,95"), N, 13.95, 13.95, {GERATEN});
+    const QStringList kein_betrag = {"gegeben", "rückgeld", "retour", "bar", "kartenzahlung", "trinkgeld",
+                                     "uid", "atu", "tel", "fax", "kundennr", "plz", "menge", "gewicht",
+                                     " kg", "stück", "stueck", "stk"};
+    const QStringList brutto = {"zu zahlen", "endbetrag", "gesamtbetrag", "gesamtsumme", "rechnungsbetrag",
+                                "bruttobetrag", "brutto", "gesamt", "summe", "total", "zahlbetrag"};
+    const QStringList netto = {"netto"};
+    const QStringList ust = {"mwst", "ust", "umsatzsteuer", "mehrwertsteuer", "vat", "tax"};
+    EXPECT_EQ(parser::KEIN_BETRAG, kein_betrag);
+    EXPECT_EQ(parser::BRUTTO_SCHLUESSEL, brutto);
+    EXPECT_EQ(parser::NETTO_SCHLUESSEL, netto);
+    EXPECT_EQ(parser::UST_SCHLUESSEL, ust);
+    pruefe(kein_betrag, QStringLiteral("999,00"), N, N, N, {KEINER});
+    pruefe(brutto, QStringLiteral("87,40"), N, N, 87.4, {});
+    pruefe(netto, QStringLiteral("87,40"), 87.4, N, 87.4, {GERATEN});
+    pruefe(ust, QStringLiteral("13,95"), N, 13.95, 13.95, {GERATEN});
 }
 
 TEST(Betraege, KonsistenteKombination)
@@ -161,14 +172,14 @@ TEST(Betraege, KonsistenteKombination)
     const auto gleich = [](std::optional<parser::Kombination> k, double n, double u, double b) {
         return k && k->netto == n && k->ust == u && k->brutto == b;
     };
-    // Three different lines, the first triple in gross, net, tax order.
+    // Drei verschiedene Zeilen, das erste Tripel in der Reihenfolge Brutto, Netto, Steuer.
     EXPECT_TRUE(gleich(kombi({{87.4, 4, true}}, {{73.45, 0, true}}, {{13.95, 2, true}}), 73.45, 13.95, 87.4));
     EXPECT_TRUE(gleich(kombi({{12.0, 5, true}, {24.0, 6, true}}, {{10.0, 0, true}, {20.0, 1, true}},
                              {{4.0, 2, true}, {2.0, 3, true}}),
                        10.0, 2.0, 12.0));
     EXPECT_TRUE(gleich(kombi({{12.0, 5, false}}, {{10.0, 0, false}}, {{2.01, 2, false}}), 10.0, 2.01, 12.0));
     EXPECT_FALSE(kombi({{12.0, 5, true}}, {{10.0, 0, true}}, {{2.02, 2, true}}));
-    // Same line twice, net above gross, tax not below net.
+    // Zweimal dieselbe Zeile, Netto über Brutto, Steuer nicht unter Netto.
     EXPECT_FALSE(kombi({{12.0, 0, true}}, {{10.0, 0, true}}, {{2.0, 2, true}}));
     EXPECT_FALSE(kombi({{12.0, 5, true}}, {{10.0, 0, true}}, {{2.0, 5, true}}));
     EXPECT_FALSE(kombi({{12.0, 5, true}}, {{10.0, 0, true}}, {{2.0, 0, true}}));

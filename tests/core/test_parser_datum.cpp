@@ -36,17 +36,17 @@ TEST(Datum, SchluesselzeilenUndGewichte)
         {"", std::nullopt},
         {"Vielen Dank für Ihren Einkauf", std::nullopt},
         {"Rechnungsdatum: 14.03.2026", tag(2026, 3, 14)},
-        // The line after a keyword line counts as a keyword line, an empty line breaks that.
+        // Die Zeile nach einer Stichwortzeile zählt als Stichwortzeile; eine leere Zeile unterbricht das.
         {"Datum\n01.03.2026\nKunde\n15.03.2026", tag(2026, 3, 1)},
         {"Datum\n\n01.03.2026\nKunde\n15.03.2026", tag(2026, 3, 15)},
         {"Datum\n  \n01.03.2026\nKunde\n15.03.2026", tag(2026, 3, 15)},
         {"Lieferdatum 02.03.2026\nRechnungsdatum 05.03.2026", tag(2026, 3, 5)},
         {"Rechnungsdatum 01.03.2026\nKunde Huber\nFällig am 15.03.2026", tag(2026, 3, 1)},
         {"Rechnungsdatum 01.03.2026\nFällig am 15.03.2026", tag(2026, 3, 15)},
-        // A keyword after the date in the same line counts, one in the next line does not.
+        // Ein Stichwort nach dem Datum in derselben Zeile zählt, eines in der nächsten Zeile nicht.
         {"01.03.2026 Datum\n15.03.2026 x\nKunde\n16.03.2026", tag(2026, 3, 15)},
         {"16.03.2026\nDatum\n01.03.2026", tag(2026, 3, 1)},
-        // Substring test: Update and Bankdaten contain a keyword.
+        // Test auf Teilzeichenketten: Update und Bankdaten enthalten ein Stichwort.
         {"Update 01.03.2026\n\n15.03.2026", tag(2026, 3, 1)},
         {"Bankdaten 01.03.2026\n\n15.03.2026", tag(2026, 3, 1)},
         {"DATUM 01.03.2026\n\n15.03.2026", tag(2026, 3, 1)},
@@ -54,7 +54,7 @@ TEST(Datum, SchluesselzeilenUndGewichte)
         {"Datum 2026-03-01 05.03.2026", tag(2026, 3, 1)},
         {"01.03.2026\n2026-02-01", tag(2026, 2, 1)},
         {"Datum 01.03.2026\n\n\n2026-03-10", tag(2026, 3, 1)},
-        // A keyword line without a valid date leaves the unlabelled one.
+        // Eine Stichwortzeile ohne gültiges Datum lässt das unbeschriftete gelten.
         {"Datum 31.02.2026\n\n10.03.2026", tag(2026, 3, 10)},
     };
     pruefe(faelle);
@@ -62,7 +62,9 @@ TEST(Datum, SchluesselzeilenUndGewichte)
 
 TEST(Datum, JedesSchluesselwortAuchImWort)
 {
-    for (const QString& wort : parser::DATUM_SCHLUESSEL)
+    const QStringList schluessel = {"rechnungsdatum", "belegdatum", "datum", "kaufdatum", "date"};
+    EXPECT_EQ(parser::DATUM_SCHLUESSEL, schluessel);
+    for (const QString& wort : schluessel)
         for (const QString& w : {wort, wort.toUpper()})
             EXPECT_EQ(parser::finde_datum(u'x' + w + QStringLiteral("x 01.03.2026\n\n15.03.2026"), HEUTE), tag(2026, 3, 1))
                 << w.toStdString();
@@ -102,7 +104,7 @@ TEST(Datum, SchreibweisenUndFenster)
         {"14.03.20261", tag(2026, 3, 14)},
         {"29.02.2024", tag(2024, 2, 29)},
         {"29.02.2025", std::nullopt},
-        // Full-width, Arabic-Indic and (outside the BMP) mathematical digits.
+        // Ziffern in voller Breite, arabisch-indische und (außerhalb der BMP) mathematische.
         {"\uFF11\uFF14.\uFF10\uFF13.\uFF12\uFF10\uFF12\uFF16", tag(2026, 3, 14)},
         {"\u0661\u0664.\u0660\u0663.\u0662\u0660\u0662\u0666", tag(2026, 3, 14)},
         {"\uFF12\uFF10\uFF12\uFF16-\uFF10\uFF13-\uFF11\uFF14", tag(2026, 3, 14)},

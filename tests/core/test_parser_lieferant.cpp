@@ -61,10 +61,10 @@ TEST(Lieferant, GelernteAliase)
             {"Rechnung\nm. huber kg\nHornbach", "Malerei Huber"},
             {"MALEREI HUBER\nLinz", "Malerei Huber"},
             {"M. Huber KG", "Malerei Huber"},
-            // The first entry of the table wins, wherever the two stand in the text.
+            // Der erste Eintrag der Tabelle gewinnt, wo die beiden auch im Text stehen.
             {"Zweite Firma\nMalerei Huber", "Malerei Huber"},
             {"ZWEITE\nHornbach", "Zweite Firma"},
-            // No folding for learned names: an umlaut must be spelled as learned.
+            // Keine Faltung für gelernte Namen: ein Umlaut muss so geschrieben sein wie gelernt.
             {"Hornbach\nM. HÜBER KG", "Hornbach"},
         },
         &tabelle);
@@ -79,8 +79,16 @@ TEST(Lieferant, GelernteAliase)
 
 TEST(Lieferant, BekannteLieferanten)
 {
-    EXPECT_EQ(parser::BEKANNTE_LIEFERANTEN.size(), 46);
-    for (const QString& name : parser::BEKANNTE_LIEFERANTEN)
+    const QStringList bekannte = {
+        "Hornbach", "Bauhaus", "Obi", "Hagebau", "Lagerhaus", "Zgonc", "Würth", "Sonepar", "Rexel", "Schäcke",
+        "Holter", "Frauenthal", "Sikla", "Metro", "Transgourmet", "Billa", "Spar", "Hofer", "Lidl", "Penny",
+        "MPreis", "Ikea", "Media Markt", "Saturn", "Conrad", "Amazon", "Libro", "Pagro", "Thalia", "OMV",
+        "Shell", "BP", "Eni", "Jet", "Avanti", "Turmöl", "Asfinag", "ÖBB", "Westbahn", "A1",
+        "Magenta", "Drei", "Post", "DHL", "DPD", "GLS",
+    };
+    EXPECT_EQ(bekannte.size(), 46);
+    EXPECT_EQ(parser::BEKANNTE_LIEFERANTEN, bekannte);
+    for (const QString& name : bekannte)
         EXPECT_EQ(parser::finde_lieferant(QStringLiteral("Einkauf bei ") + name.toUpper() + u'.'), name);
     pruefe({
         {"WURTH", "Würth"},
@@ -97,11 +105,11 @@ TEST(Lieferant, BekannteLieferanten)
         {"Media  Markt", "Media  Markt"},
         {"OBI2 Markt", "OBI2 Markt"},
         {"4OBI Markt", "4OBI Markt"},
-        // Only a-z and 0-9 join a word: "_", "é" and line breaks separate.
+        // Nur a-z und 0-9 verbinden ein Wort: "_", "é" und Zeilenumbrüche trennen.
         {"_obi_", "Obi"},
         {"Caféobi", "Obi"},
         {"A1 Telekom", "A1"},
-        // The whole text, not only the head.
+        // Der ganze Text, nicht nur der Kopf.
         {"Kassenbon\n\n\n\n\n\n\n\n\nDanke für Ihren Einkauf bei HOFER", "Hofer"},
     });
 }

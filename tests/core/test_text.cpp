@@ -73,6 +73,27 @@ TEST(Text, CodepunkteZaehlenUndSchneiden)
     EXPECT_EQ(text::vergleiche(QStringLiteral("ab"), QStringLiteral("ab")), 0);
 }
 
+TEST(Text, CodepunkteMitEinzelnenSurrogaten)
+{
+    // a, ein Paar, ein tiefes und ein hohes Surrogat allein, ein verdrehtes Paar, ein hohes am Ende.
+    const QString s = u'a' + QStringLiteral("\U0001F4C1") + QChar(0xDC00) + QChar(0xD800) + u'b' + QChar(0xDC01)
+        + QChar(0xD801) + QChar(0xD802);
+    const QList<char32_t> erwartet = {U'a', 0x1F4C1, 0xDC00, 0xD800, U'b', 0xDC01, 0xD801, 0xD802};
+    QList<char32_t> vor, zurueck;
+    for (qsizetype i = 0; i < s.size();)
+        vor.append(text::naechster_codepunkt(s, i));
+    for (qsizetype i = s.size(); i > 0;)
+        zurueck.prepend(text::voriger_codepunkt(s, i));
+    EXPECT_EQ(vor, erwartet);
+    EXPECT_EQ(zurueck, erwartet);
+    EXPECT_EQ(text::laenge(s), 8);
+    EXPECT_EQ(text::anfang(s, 3), u'a' + QStringLiteral("\U0001F4C1") + QChar(0xDC00));
+
+    EXPECT_EQ(text::ersetze_einzelne_surrogate(s, u"?"), QStringLiteral("a\U0001F4C1??b???"));
+    EXPECT_EQ(text::ersetze_einzelne_surrogate(s, {}), QStringLiteral("a\U0001F4C1b"));
+    EXPECT_EQ(text::ersetze_einzelne_surrogate(QStringLiteral("ab"), u"?"), QStringLiteral("ab"));
+}
+
 TEST(Text, MusterKlassen)
 {
     const auto s = text::muster(QStringLiteral("^a\\sb$"));

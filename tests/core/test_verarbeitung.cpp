@@ -22,14 +22,14 @@ namespace {
 const QString HORNBACH = QStringLiteral(
     "Hornbach Baumarkt AG\nRechnung Nr. 4711\nDatum: 14.03.2026\nNetto 72,83\nUSt 20% 14,57\nSumme 87,40");
 
-// A continuation page with values of its own, which must not survive the attachment.
+// Eine Folgeseite mit eigenen Werten, die das Anhängen nicht überleben dürfen.
 QString folgeseite(int nummer, int von)
 {
     return QStringLiteral("Hornbach Baumarkt AG\nSeite %1 von %2\nDatum: 20.03.2026\nSumme 12,00").arg(nummer).arg(von);
 }
 
-// The text sits below a tiny page: it is in the text layer but never drawn, so the OCR of
-// the rendered page finds nothing, and the receipt's text shows which source was used.
+// Der Text steht unter einer winzigen Seite: er ist in der Textschicht, wird aber nie gezeichnet;
+// so findet die OCR der gezeichneten Seite nichts, und der Text des Belegs zeigt, welche Quelle galt.
 QByteArray unsichtbare_textschicht(qsizetype zeichen)
 {
     const QString zeile = QStringLiteral("Hornbach Baumarkt AG, Rechnung Nr. 4711/2026 Wien").left(zeichen);
@@ -64,7 +64,7 @@ protected:
             eigene_firma);
     }
 
-    // Name, size and content hash of every entry: the source folder is only ever read.
+    // Name, Größe und Prüfsumme jedes Eintrags: der Quellordner wird immer nur gelesen.
     QStringList abdruck() const
     {
         QStringList zeilen;
@@ -99,7 +99,7 @@ TEST_F(Verarbeitung, FolgeseitenHaengenAmErstenBeleg)
     EXPECT_EQ(meldungen, QList<Meldung>({{1, 3, QStringLiteral("scan.pdf · S. 1")},
                                          {2, 3, QStringLiteral("scan.pdf · S. 2")},
                                          {3, 3, QStringLiteral("scan.pdf · S. 3")}}));
-    // The first page's values stand; the continuation pages' own values are gone.
+    // Die Werte der ersten Seite stehen; die eigenen Werte der Folgeseiten sind fort.
     EXPECT_EQ(b.status, Status::ERKANNT) << als_text(b).toStdString();
     EXPECT_EQ(b.datum, QDate(2026, 3, 14));
     EXPECT_EQ(b.lieferant, QStringLiteral("Hornbach"));
@@ -110,8 +110,8 @@ TEST_F(Verarbeitung, FolgeseitenHaengenAmErstenBeleg)
 
 TEST_F(Verarbeitung, FolgeseitenmarkeOhneVorgaengerDerselbenDatei)
 {
-    // A mark on the first page of the batch and on the first page of the next file: two receipts
-    // of their own, the second one a copy of the first.
+    // Eine Marke auf der ersten Seite des Stapels und auf der ersten Seite der nächsten Datei: zwei
+    // eigene Belege, der zweite eine Kopie des ersten.
     lege_an(QStringLiteral("a.pdf"), testhilfen::pdf_mit_texten({HORNBACH + QStringLiteral("\nSeite 2 von 2")}));
     lege_an(QStringLiteral("b.pdf"), testhilfen::pdf_mit_texten({HORNBACH + QStringLiteral("\nSeite 2 von 2")}));
 
@@ -122,12 +122,12 @@ TEST_F(Verarbeitung, FolgeseitenmarkeOhneVorgaengerDerselbenDatei)
     EXPECT_EQ(belege[0].status, Status::ERKANNT);
     EXPECT_EQ(belege[1].status, Status::PRUEFEN);
     EXPECT_EQ(belege[1].hinweise, QStringList({QStringLiteral("Möglicherweise doppelt – gleiche Werte wie „a.pdf“")}));
-    EXPECT_EQ(verarbeite_ordnerseiten(lader::finde_belege(ordner.path())), belege);  // no progress callback
+    EXPECT_EQ(verarbeite_ordnerseiten(lader::finde_belege(ordner.path())), belege);  // ohne Fortschrittsmeldung
 }
 
 TEST_F(Verarbeitung, OcrFehlerSeiteNimmtFolgeseitenAuf)
 {
-    // Without models the engine cannot be made: every page that needs OCR fails.
+    // Ohne Modelle lässt sich die Engine nicht anlegen: jede Seite, die OCR braucht, scheitert.
     QTemporaryDir ohne_modelle;
     ocrengine::_setze_modellordner(ohne_modelle.path());
     const testhilfen::PdfSeite gescannt{.breite = 40, .hoehe = 40};
@@ -137,8 +137,8 @@ TEST_F(Verarbeitung, OcrFehlerSeiteNimmtFolgeseitenAuf)
     const QList<Beleg> belege = verarbeite_ordner();
     ocrengine::_setze_modellordner(QString());
 
-    // The continuation page belongs to the failed first page; the failing last page is
-    // never attached to the good receipt before it.
+    // Die Folgeseite gehört zur gescheiterten ersten Seite; die scheiternde letzte Seite wird nie an
+    // den guten Beleg davor gehängt.
     ASSERT_EQ(belege.size(), 3);
     EXPECT_EQ(belege[0].status, Status::FEHLER);
     EXPECT_EQ(belege[0].folgeseiten, QList<int>({1}));
@@ -170,7 +170,7 @@ TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
     for (const Fall& f : faelle)
         lege_an(f.name, f.daten);
     lege_an(QStringLiteral("6 gut.pdf"), testhilfen::pdf_mit_texten({HORNBACH}));
-    // A file that vanished between listing and reading.
+    // Eine Datei, die zwischen Auflisten und Lesen verschwand.
     const QList<lader::Belegseite> seiten =
         lader::finde_belege(ordner.path()) + QList<lader::Belegseite>{{pfad(QStringLiteral("7 weg.pdf")), 0, false}};
 
@@ -187,7 +187,7 @@ TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
         const QString art = i < faelle.size() ? faelle[i].art : QStringLiteral("Dateifehler");
         EXPECT_EQ(b.status, Status::FEHLER);
         EXPECT_TRUE(b.fehler.startsWith(art + QStringLiteral(": ")));
-        EXPECT_GT(b.fehler.size(), art.size() + 2);  // says what is wrong
+        EXPECT_GT(b.fehler.size(), art.size() + 2);  // sagt, was falsch ist
         EXPECT_EQ(b.art, QStringLiteral("rechnung"));
         EXPECT_FALSE(b.datum || b.brutto);
         EXPECT_TRUE(b.ocr_text.isEmpty() && b.hinweise.isEmpty());
@@ -198,22 +198,22 @@ TEST_F(Verarbeitung, KaputteDateienWerdenFehlerUndDerStapelGehtWeiter)
 
 TEST_F(Verarbeitung, VierzigZeichenTextschichtBrauchenKeineOcr)
 {
-    const QString pfad = lege_an(QStringLiteral("vierzig.pdf"), unsichtbare_textschicht(MIN_TEXT));
+    const QString pfad = lege_an(QStringLiteral("vierzig.pdf"), unsichtbare_textschicht(40));
     const QString schicht = lader::lese_pdf_text(pfad);
-    ASSERT_EQ(text::laenge(text::trimme(schicht)), MIN_TEXT);
+    ASSERT_EQ(text::laenge(text::trimme(schicht)), 40);
 
     const QList<Beleg> belege = verarbeite_ordner();
 
     ASSERT_EQ(belege.size(), 1);
     EXPECT_EQ(belege[0].ocr_text, schicht);
     EXPECT_EQ(belege[0].status, Status::PRUEFEN);
-    EXPECT_EQ(ocr::_engine, nullptr);  // a run of text layers never starts the engine
+    EXPECT_EQ(ocr::_engine, nullptr);  // ein Lauf aus Textschichten startet die Engine nie
 }
 
 TEST_F(Verarbeitung, SeitenOhneGenugTextGehenZurOcr)
 {
-    const QString kurz = lege_an(QStringLiteral("kurz.pdf"), unsichtbare_textschicht(MIN_TEXT - 1));
-    ASSERT_EQ(text::laenge(text::trimme(lader::lese_pdf_text(kurz))), MIN_TEXT - 1);
+    const QString kurz = lege_an(QStringLiteral("kurz.pdf"), unsichtbare_textschicht(39));
+    ASSERT_EQ(text::laenge(text::trimme(lader::lese_pdf_text(kurz))), 39);
     lege_an(QStringLiteral("foto.png"),
             testhilfen::als_png(testhilfen::textbild(
                 {QStringLiteral("Hornbach"), QStringLiteral("Datum: 14.03.2026"), QStringLiteral("Summe 87,40")})));
@@ -226,7 +226,7 @@ TEST_F(Verarbeitung, SeitenOhneGenugTextGehenZurOcr)
     EXPECT_EQ(foto.lieferant, QStringLiteral("Hornbach"));
     EXPECT_EQ(foto.datum, QDate(2026, 3, 14));
     EXPECT_EQ(foto.brutto, 87.40);
-    // The OCR of the blank page replaces the short text layer, although it found nothing.
+    // Die OCR der leeren Seite ersetzt die kurze Textschicht, obwohl sie nichts fand.
     EXPECT_EQ(belege[1].ocr_text, QString());
     EXPECT_EQ(belege[1].status, Status::PRUEFEN);
     EXPECT_TRUE(belege[1].hinweise.contains(QStringLiteral("Kein Datum gefunden")));
@@ -246,7 +246,7 @@ TEST_F(Verarbeitung, EigeneFirmaMachtAusgangsrechnung)
         QStringLiteral("Muster AG\nHauptplatz 3\n4020 Linz\nRechnung Nr. 12\nDatum: 02.02.2026\nSumme 120,00");
     const QString lieferschein_mueller =
         QStringLiteral("Müller\nLieferschein Nr. 7\nDatum: 02.02.2026\n10 Sack Zement");
-    // Eight header lines that cannot name a supplier: the supplier stays empty.
+    // Acht Kopfzeilen, die keinen Lieferanten nennen können: der Lieferant bleibt leer.
     const QString ohne_lieferant = QStringLiteral(
         "Rechnung\nBeleg 1\nDatum: 02.02.2026\nUID ATU12345678\nTel. 0732 1234\nwww.example.at\ninfo@example.at\n"
         "02.02.2026\nSumme 120,00");
@@ -258,8 +258,8 @@ TEST_F(Verarbeitung, EigeneFirmaMachtAusgangsrechnung)
         QString art;
     };
     const QList<Fall> faelle = {
-        {0, QStringLiteral("Mueller Bau"), QStringLiteral("ausgangsrechnung")},  // folded "muller" in "muller bau"
-        {1, QStringLiteral("Muster"), QStringLiteral("ausgangsrechnung")},       // own name inside the supplier
+        {0, QStringLiteral("Mueller Bau"), QStringLiteral("ausgangsrechnung")},  // gefaltet "muller" in "muller bau"
+        {1, QStringLiteral("Muster"), QStringLiteral("ausgangsrechnung")},       // eigener Name im Lieferanten
         {0, QString(), QStringLiteral("rechnung")},
         {0, QStringLiteral("Hornbach"), QStringLiteral("rechnung")},
         {2, QStringLiteral("Mueller Bau"), QStringLiteral("lieferschein")},
@@ -272,7 +272,7 @@ TEST_F(Verarbeitung, EigeneFirmaMachtAusgangsrechnung)
         EXPECT_NE(b.status, Status::FEHLER);
     }
     const Beleg ausgang = verarbeite(scan, 0, true, nullptr, QStringLiteral("Mueller Bau"));
-    EXPECT_EQ(ausgang.lieferant, QStringLiteral("Müller"));  // the user enters the customer later
+    EXPECT_EQ(ausgang.lieferant, QStringLiteral("Müller"));  // den Kunden trägt der Benutzer später ein
     EXPECT_TRUE(verarbeite(scan, 3, true, nullptr, QStringLiteral("Mueller Bau")).lieferant.isEmpty());
 }
 
@@ -319,7 +319,7 @@ TEST(Duplikate, WasAlsGleichGilt)
     const QDate tag(2026, 3, 14);
     const QString hornbach = QStringLiteral("Hornbach");
     const QString rechnung = QStringLiteral("rechnung");
-    // Each case is compared with Hornbach, 14.03.2026, 87.40.
+    // Jeder Fall wird mit Hornbach, 14.03.2026, 87.40 verglichen.
     const QList<Fall> faelle = {
         {"Grossschreibung", tag, QStringLiteral("HORNBACH"), 87.4, rechnung, true},
         {"auf Cent gerundet", tag, hornbach, 87.401, rechnung, true},

@@ -37,9 +37,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
     QString pfad(const QString& name) const { return ordner.filePath(name); }
 
-    // A workbook as another program writes it: shared strings (one repeated), styles with a
-    // fill and bold, a column range, a merged range, a formatted empty row below the data,
-    // and two sheets of which the second is active.
+    // Eine Mappe, wie ein anderes Programm sie schreibt: geteilte Texte (einer doppelt), Stile mit
+    // Füllung und Fett, ein Spaltenbereich, ein verbundener Bereich, eine formatierte leere Zeile
+    // unter den Daten und zwei Blätter, von denen das zweite aktiv ist.
     QString fremde_mappe()
     {
         const QString ziel = pfad(QStringLiteral("fremd.xlsx"));
@@ -148,7 +148,7 @@ TEST_F(Xlsx, NeueMappeMitTypenFettBreitenUndFormat)
         {"C2", 0.30000000000000004, "n", false, "#,##0.00"},
         {"E2", -5, "n", false, "#,##0.00"},
         {"A3", " 1234 ", "s", false, "General"},
-        // Excel reads the escape back as the control character; openpyxl shows it as written.
+        // Excel liest die Maskierung als das Steuerzeichen zurück; openpyxl zeigt sie, wie geschrieben.
         {"B3", "a_x000B_b", "s", false, "General"},
         {"C3", 1e20, "n", false, "#,##0.00"},
         {"D3", "Text", "s", false, "General"},
@@ -183,12 +183,12 @@ TEST_F(Xlsx, FremdeMappeWirdAufIhremAktivenBlattErweitert)
     EXPECT_EQ(nachher[QStringLiteral("titel")].toString(), QStringLiteral("Daten"));
     EXPECT_EQ(nachher[QStringLiteral("blaetter")], vorher[QStringLiteral("blaetter")]);
     EXPECT_EQ(nachher[QStringLiteral("max_zeile")].toInt(), 5);
-    // The range A:F was split so that only B changed; A keeps its own width.
+    // Der Bereich A:F wurde geteilt, damit sich nur B änderte; A behält seine eigene Breite.
     EXPECT_EQ(nachher[QStringLiteral("breiten")].toObject()[QStringLiteral("B")].toDouble(), 28);
     EXPECT_EQ(nachher[QStringLiteral("breiten")].toObject()[QStringLiteral("A")].toDouble(), 20);
 
-    // Earlier cells read as before (shared strings by position, "Hornbach" twice); numbers
-    // in C..E gain the amount format and keep their fill; text in E is left alone.
+    // Frühere Zellen lesen sich wie zuvor (geteilte Texte nach Position, "Hornbach" zweimal); Zahlen
+    // in C..E bekommen das Betragsformat und behalten ihre Füllung; Text in E bleibt unberührt.
     for (const QString& ref : {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("E2")}) {
         EXPECT_EQ(zelle(nachher, ref), zelle(vorher, ref)) << ref.toStdString();
     }
@@ -200,7 +200,7 @@ TEST_F(Xlsx, FremdeMappeWirdAufIhremAktivenBlattErweitert)
     EXPECT_EQ(c2[QStringLiteral("fuellung")].toString(), QStringLiteral("FFFFFF00"));
     EXPECT_EQ(zelle(nachher, QStringLiteral("E3"))[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
 
-    // The new rows come right below the data, before the formatted empty row 9.
+    // Die neuen Zeilen kommen direkt unter die Daten, vor die formatierte leere Zeile 9.
     EXPECT_EQ(zelle(nachher, QStringLiteral("B4"))[QStringLiteral("wert")].toString(), QStringLiteral("Hornbach"));
     EXPECT_EQ(zelle(nachher, QStringLiteral("AB4"))[QStringLiteral("wert")].toDouble(), 28);
     EXPECT_EQ(zelle(nachher, QStringLiteral("AB4"))[QStringLiteral("format")].toString(), QStringLiteral("General"));
@@ -253,7 +253,7 @@ print(json.dumps([len(re.findall("<font>", s)), s.split("<cellXfs")[1].count("<x
 
 TEST_F(Xlsx, MappeOhneStileBekommtWelche)
 {
-    // The styles part and its relationship are gone; its content type is left behind.
+    // Der Stilteil und seine Beziehung sind fort; sein Inhaltstyp bleibt zurück.
     const QString ziel = fremde_mappe();
     testhilfen::python_json(QStringLiteral(R"PY(
 import sys, zipfile, re
@@ -396,8 +396,8 @@ TEST_F(Xlsx, FehlgeschlagenesSpeichernLaesstAlteDateiStehen)
     xlsx::Mappe m = xlsx::neue_mappe();
     xlsx::haenge_an(m, {QStringLiteral("neu")});
 
-    // The temporary file beside a name of 250 characters gets a name too long for the file
-    // system, so the save fails even for root while the old file stands.
+    // Die temporäre Datei neben einem Namen von 250 Zeichen bekäme einen für das Dateisystem zu
+    // langen Namen; so scheitert das Speichern auch für Root, und die alte Datei bleibt stehen.
     const QString lang = pfad(QString(245, u'a') + QStringLiteral(".xlsx"));
     testhilfen::schreibe_datei(lang, "alte Mappe");
     const QString ordner_statt_datei = pfad(QStringLiteral("ordner.xlsx"));
@@ -428,7 +428,7 @@ TEST_F(Xlsx, UngueltigeWerteWerdenAbgewiesen)
         EXPECT_THROW(xlsx::setze_titel(m, titel), WertFehler) << titel.toStdString();
     EXPECT_THROW(xlsx::haenge_an(m, {QStringLiteral("a"), std::numeric_limits<double>::infinity()}), WertFehler);
     EXPECT_THROW(xlsx::haenge_an(m, {std::nan("")}), WertFehler);
-    // A refused row leaves nothing behind.
+    // Eine abgewiesene Zeile hinterlässt nichts.
     xlsx::haenge_an(m, {QStringLiteral("b")});
     const QString ziel = pfad(QStringLiteral("werte.xlsx"));
     xlsx::speichere(m, ziel);

@@ -24,9 +24,9 @@ struct DateiSchliessen {
     void operator()(zip_file_t* d) const { zip_fclose(d); }
 };
 
-// A source over a copy of `daten`; the caller's reference keeps it alive beyond the archive so
-// a written archive can be read back. The source owns its copy: after a write libzip frees the
-// buffer it started with.
+// Eine Quelle über einer Kopie von `daten`; die Referenz des Aufrufers hält sie über das Archiv
+// hinaus am Leben, damit sich ein geschriebenes Archiv zurücklesen lässt. Die Quelle besitzt ihre
+// Kopie: nach dem Schreiben gibt libzip den Puffer frei, mit dem sie begann.
 Quelle quelle_ueber(const QByteArray& daten)
 {
     void* kopie = daten.isEmpty() ? nullptr : std::malloc(static_cast<size_t>(daten.size()));
@@ -40,7 +40,7 @@ Quelle quelle_ueber(const QByteArray& daten)
     return Quelle(q);
 }
 
-// An archive that opens takes a reference to its source; one that fails to open takes none.
+// Ein Archiv, das sich öffnet, nimmt eine Referenz auf seine Quelle; eines, das scheitert, keine.
 Zip oeffne(zip_source_t* quelle, int modus)
 {
     zip_t* zip = quelle ? zip_open_from_source(quelle, modus, nullptr) : nullptr;
@@ -113,13 +113,14 @@ std::optional<QByteArray> mit(const QByteArray& archiv, const Eintraege& neu)
     if (!zip)
         return std::nullopt;
     for (const auto& [name, inhalt] : neu) {
-        // The bytes of `neu` outlive the archive, which reads them only when it is closed.
+        // Die Bytes von `neu` überleben das Archiv, das sie erst beim Schließen liest.
         zip_source_t* teil = zip_source_buffer(zip.get(), inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
         if (!teil)
             return std::nullopt;
-        // An entry is dropped and added anew rather than replaced: libzip packs a replacement of
-        // a deflated entry at the highest level whatever level is asked for, which takes a large
-        // sheet half a second. Only the order of the entries changes, which a package ignores.
+        // Ein Eintrag wird entfernt und neu angefügt statt ersetzt: libzip packt den Ersatz eines
+        // komprimierten Eintrags auf höchster Stufe, welche Stufe auch verlangt ist, und das kostet
+        // ein großes Blatt eine halbe Sekunde. Nur die Reihenfolge der Einträge ändert sich, und die
+        // übergeht ein Paket.
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t alt = zip_name_locate(zip.get(), utf8.constData(), ZIP_FL_NOCASE);
         const zip_int64_t index = alt >= 0 && zip_delete(zip.get(), static_cast<zip_uint64_t>(alt)) != 0
@@ -128,7 +129,7 @@ std::optional<QByteArray> mit(const QByteArray& archiv, const Eintraege& neu)
             zip_source_free(teil);
             return std::nullopt;
         }
-        // The fastest deflate level: a few percent more bytes for a fraction of the time.
+        // Die schnellste Deflate-Stufe: ein paar Prozent mehr Bytes für einen Bruchteil der Zeit.
         if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0)
             return std::nullopt;
     }

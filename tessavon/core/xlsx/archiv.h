@@ -1,6 +1,6 @@
 #pragma once
-// Zip archives held in memory: read single entries, and write a copy with some entries
-// replaced or added while every other entry is carried over byte for byte.
+// ZIP-Archive im Speicher: einzelne Einträge lesen und eine Kopie schreiben, in der einige
+// Einträge ersetzt oder hinzugefügt sind, während jeder andere Byte für Byte mitkommt.
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,7 @@
 
 namespace tessavon::core::xlsx::archiv {
 
-// Entry names in a package compare without regard to case.
+// Eintragsnamen eines Pakets vergleichen sich ohne Rücksicht auf Groß- und Kleinschreibung.
 using Eintraege = std::vector<std::pair<QString, QByteArray>>;
 
 // Größer entpackt wird kein Teil gelesen: eine Tabelle von 200 MB ist weit über jeder Belegliste,
@@ -24,8 +24,8 @@ inline constexpr qint64 GROESSTER_TEIL = 200LL * 1024 * 1024;
 using Gelesen = std::variant<std::vector<QByteArray>, QString>;
 Gelesen lies(const QByteArray& archiv, const QStringList& namen);
 
-// `archiv` (empty: a new archive) with `neu` put in place of entries of the same name or added
-// after them; none when the archive cannot be built.
+// `archiv` (leer: ein neues Archiv) mit `neu` an der Stelle gleichnamiger Einträge oder nach ihnen
+// angefügt; keines, wenn sich das Archiv nicht bauen lässt.
 std::optional<QByteArray> mit(const QByteArray& archiv, const Eintraege& neu);
 
 }  // namespace tessavon::core::xlsx::archiv

@@ -1,4 +1,7 @@
+// Das Paket einer Arbeitsmappe: seine XML-Teile und Beziehungen; anlegen, öffnen, speichern.
+
 #include "tessavon/core/xlsx/xlsx.h"
+#include "tessavon/core/xlsx/intern.h"
 
 #include "tessavon/core/datei.h"
 #include "tessavon/core/fehler.h"
@@ -6,15 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -22,7 +20,7 @@ namespace tessavon::core::xlsx {
 
 namespace {
 
-// Parts written from scratch for a new workbook.
+// Die Teile einer neuen Mappe, von Grund auf geschrieben.
 const char* const NEU_TYPEN =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -70,93 +68,21 @@ const char* const NEU_STILE =
 const char* const TYP_STILE = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char* const BEZ_STILE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
-// Child order the schema prescribes; Excel asks to repair a file that breaks it.
-const std::vector<std::string> ORDNUNG_BLATT = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
-    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
-    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
-    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
-    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
-    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
-    "extLst"};
-const std::vector<std::string> ORDNUNG_STILE = {
-    "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
-    "tableStyles", "colors", "extLst"};
-
-// Built-in number format "#,##0.00".
-constexpr int FORMAT_BETRAG = 4;
-
-// Die Grenzen des Formats; was darüber hinaus zeigt, kommt aus keinem Tabellenprogramm.
-constexpr int MAX_ZEILEN = 1048576;
-constexpr int MAX_SPALTEN = 16384;
-
 constexpr unsigned LESEN = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
     | pugi::parse_pi | pugi::parse_ws_pcdata_single;
-
-}  // namespace
-
-// One XML part of the package.
-struct Teil {
-    QString name;
-    pugi::xml_document xml;
-    std::string praefix;  // namespace prefix of the root element with its ":", or empty
-    bool geaendert = false;
-
-    std::string n(const char* lokal) const { return praefix + lokal; }
-    pugi::xml_node wurzel() const { return xml.document_element(); }
-};
-
-struct Zeile {
-    int nummer;
-    pugi::xml_node knoten;
-};
-
-enum class Aenderung { FETT, BETRAG };
-
-struct Inhalt {
-    QByteArray archiv;  // the file as read; empty for a new workbook
-    Teil typen, paket_bez, mappe, mappe_bez, blatt, stile;
-    pugi::xml_node blatt_eintrag;  // <sheet> of the active sheet in the workbook part
-    pugi::xml_node daten;          // <sheetData>
-    std::vector<Zeile> zeilen;     // every <row>, in file order
-    int letzte = 0;                // append below this row
-    int min_zeile = 0, max_zeile = 0, min_spalte = 0, max_spalte = 0;  // cells held, 0: none
-    std::string zeile_name, zelle_name, wert_name, formel_name, text_name, inline_name;
-    std::map<std::pair<int, Aenderung>, int> xf_fuer;
-    std::map<int, bool> datumsstil;  // cell style -> shows its number as a date or time
-};
-
-Mappe::Mappe() = default;
-Mappe::~Mappe() = default;
-Mappe::Mappe(Mappe&&) noexcept = default;
-Mappe& Mappe::operator=(Mappe&&) noexcept = default;
-
-namespace {
 
 struct Puffer : pugi::xml_writer {
     QByteArray daten;
     void write(const void* d, size_t n) override { daten.append(static_cast<const char*>(d), static_cast<qsizetype>(n)); }
 };
 
-QByteArray serialisiert(const pugi::xml_node& knoten)
-{
-    Puffer p;
-    knoten.print(p, "", pugi::format_raw, pugi::encoding_utf8);
-    return p.daten;
-}
-
 QByteArray als_datei(const Teil& teil)
 {
     Puffer p;
     teil.xml.save(p, "", pugi::format_raw, pugi::encoding_utf8);
-    // A CR in text came from "&#13;"; written raw it would read back as LF.
+    // Ein CR im Text kam aus "&#13;"; roh geschrieben läse es sich als LF zurück.
     p.daten.replace("\r", "&#13;");
     return p.daten;
-}
-
-[[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
-{
-    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
 }
 
 bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
@@ -165,7 +91,7 @@ bool lade_teil(Teil& teil, const QString& name, const QByteArray& inhalt)
     if (!teil.xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()), LESEN, pugi::encoding_auto)
         || !teil.wurzel())
         return false;
-    // The part is written back as UTF-8 whatever it came in.
+    // Der Teil wird als UTF-8 zurückgeschrieben, in welcher Kodierung er auch kam.
     if (auto kodierung = teil.xml.first_child().attribute("encoding"))
         kodierung.set_value("UTF-8");
     const std::string wurzel = teil.wurzel().name();
@@ -188,22 +114,7 @@ bool endet_auf(const char* text, const char* ende)
     return a >= b && std::strcmp(text + a - b, ende) == 0;
 }
 
-// The child `name` of `eltern`, made where the schema order puts it when missing.
-pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung)
-{
-    if (auto k = eltern.child(teil.n(name).c_str()))
-        return k;
-    const auto rang = [&](const std::string& n) { return std::find(ordnung.begin(), ordnung.end(), n) - ordnung.begin(); };
-    const auto eigener = rang(name);
-    for (auto k : eltern.children()) {
-        const auto r = rang(lokal(k));
-        if (k.type() == pugi::node_element && r < static_cast<std::ptrdiff_t>(ordnung.size()) && r > eigener)
-            return eltern.insert_child_before(teil.n(name).c_str(), k);
-    }
-    return eltern.append_child(teil.n(name).c_str());
-}
-
-// "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+// "xl/_rels/workbook.xml.rels" für "xl/workbook.xml".
 QString bez_name(const QString& teil)
 {
     const QFileInfo info(teil);
@@ -211,7 +122,7 @@ QString bez_name(const QString& teil)
     return ordner + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
 }
 
-// A relationship's target as a part name; relative targets start at the folder of `quelle`.
+// Das Ziel einer Beziehung als Teilname; relative Ziele beginnen im Ordner von `quelle`.
 QString ziel_name(const QString& quelle, const char* ziel)
 {
     const QString z = QUrl::fromPercentEncoding(QByteArray(ziel));
@@ -230,7 +141,7 @@ pugi::xml_node beziehung(const Teil& bez, const std::function<bool(const pugi::x
     return {};
 }
 
-// The relationship id of a <sheet>: its attribute "id" in the relationships namespace.
+// Die Beziehungs-ID eines <sheet>: sein Attribut "id" im Namensraum der Beziehungen.
 const char* blatt_bez_id(const pugi::xml_node& blatt)
 {
     for (auto a : blatt.attributes()) {
@@ -240,290 +151,6 @@ const char* blatt_bez_id(const pugi::xml_node& blatt)
             return a.value();
     }
     return "";
-}
-
-// Spalte eines Zellbezugs wie "AB12"; 0 ohne Buchstaben. Jede Spalte jenseits des Formats
-// ergibt MAX_SPALTEN + 1, wie viele Buchstaben auch folgen.
-int spalte_aus(const char* ref)
-{
-    int spalte = 0;
-    for (; *ref; ++ref) {
-        const char c = *ref;
-        int ziffer;
-        if (c >= 'A' && c <= 'Z')
-            ziffer = c - 'A' + 1;
-        else if (c >= 'a' && c <= 'z')
-            ziffer = c - 'a' + 1;
-        else
-            break;
-        spalte = std::min(spalte * 26 + ziffer, MAX_SPALTEN + 1);
-    }
-    return spalte;
-}
-
-// A cell's column: from its reference, else the one after the previous cell.
-int spalte_der(const pugi::xml_node& zelle, int vorige)
-{
-    const int s = spalte_aus(zelle.attribute("r").as_string());
-    return s > 0 ? s : vorige + 1;
-}
-
-std::string zahl_text(double wert)
-{
-    char puffer[32];
-    const auto ergebnis = std::to_chars(puffer, puffer + sizeof puffer, wert);
-    return std::string(puffer, ergebnis.ptr);
-}
-
-std::string zellbezug(int zeile, int spalte)
-{
-    return (_spaltenname(spalte) + QString::number(zeile)).toStdString();
-}
-
-void umfasse(Inhalt& m, int zeile, int spalte)
-{
-    if (m.min_zeile == 0) {
-        m.min_zeile = m.max_zeile = zeile;
-        m.min_spalte = m.max_spalte = spalte;
-        return;
-    }
-    m.min_zeile = std::min(m.min_zeile, zeile);
-    m.max_zeile = std::max(m.max_zeile, zeile);
-    m.min_spalte = std::min(m.min_spalte, spalte);
-    m.max_spalte = std::max(m.max_spalte, spalte);
-}
-
-void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
-{
-    auto a = k.attribute(name);
-    if (!a)
-        a = k.append_attribute(name);
-    a.set_value(wert);
-}
-
-void aktualisiere_dimension(Inhalt& m)
-{
-    auto dimension = m.blatt.wurzel().child(m.blatt.n("dimension").c_str());
-    if (!dimension)
-        return;
-    std::string ref = "A1";
-    if (m.min_zeile > 0) {
-        ref = zellbezug(m.min_zeile, m.min_spalte);
-        if (m.max_zeile != m.min_zeile || m.max_spalte != m.min_spalte)
-            ref += ':' + zellbezug(m.max_zeile, m.max_spalte);
-    }
-    setze_attribut(dimension, "ref", ref.c_str());
-}
-
-void setze_zaehler(pugi::xml_node liste, const std::string& eintrag)
-{
-    const auto kinder = liste.children(eintrag.c_str());
-    setze_attribut(liste, "count", std::to_string(std::distance(kinder.begin(), kinder.end())).c_str());
-}
-
-// `pfad` nennt die Datei im Fehler für eine Zeile oder Spalte jenseits des Formats.
-void bereite_blatt_vor(Inhalt& m, const QString& pfad)
-{
-    const Teil& b = m.blatt;
-    m.zeile_name = b.n("row");
-    m.zelle_name = b.n("c");
-    m.wert_name = b.n("v");
-    m.formel_name = b.n("f");
-    m.text_name = b.n("t");
-    m.inline_name = b.n("is");
-    m.daten = kind(b.wurzel(), b, "sheetData", ORDNUNG_BLATT);
-    int nummer = 0;
-    for (auto zeile : m.daten.children(m.zeile_name.c_str())) {
-        const auto r = zeile.attribute("r");
-        nummer = r ? r.as_int() : nummer + 1;  // pugixml kappt, was kein int fasst
-        if (nummer < 1 || nummer > MAX_ZEILEN)
-            keine_mappe(pfad, QStringLiteral("Zeilennummer außerhalb des Formats: %1").arg(nummer));
-        m.zeilen.push_back({nummer, zeile});
-        int spalte = 0;
-        for (auto zelle : zeile.children(m.zelle_name.c_str())) {
-            spalte = spalte_der(zelle, spalte);
-            if (spalte > MAX_SPALTEN)
-                keine_mappe(pfad, QStringLiteral("Spalte außerhalb des Formats in Zeile %1").arg(nummer));
-            umfasse(m, nummer, spalte);
-            m.letzte = std::max(m.letzte, nummer);
-        }
-    }
-}
-
-// The <row> numbered `nummer`, made in row order when missing.
-pugi::xml_node zeile_an(Inhalt& m, int nummer)
-{
-    const auto pos = std::lower_bound(m.zeilen.begin(), m.zeilen.end(), nummer,
-                                      [](const Zeile& z, int n) { return z.nummer < n; });
-    if (pos != m.zeilen.end() && pos->nummer == nummer)
-        return pos->knoten;
-    auto knoten = pos == m.zeilen.end() ? m.daten.append_child(m.zeile_name.c_str())
-                                        : m.daten.insert_child_before(m.zeile_name.c_str(), pos->knoten);
-    knoten.append_attribute("r").set_value(nummer);
-    m.zeilen.insert(pos, {nummer, knoten});
-    return knoten;
-}
-
-// The cell of `zeile` in `spalte`, made in column order when missing.
-pugi::xml_node zelle_an(Inhalt& m, pugi::xml_node zeile, int nummer, int spalte)
-{
-    int s = 0;
-    for (auto zelle : zeile.children(m.zelle_name.c_str())) {
-        s = spalte_der(zelle, s);
-        if (s == spalte)
-            return zelle;
-        if (s > spalte) {
-            auto neu = zeile.insert_child_before(m.zelle_name.c_str(), zelle);
-            neu.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
-            return neu;
-        }
-    }
-    auto neu = zeile.append_child(m.zelle_name.c_str());
-    neu.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
-    return neu;
-}
-
-// Styles: the workbook lacks none of the lists a cell style needs once this has run.
-void bereite_stile_vor(Inhalt& m)
-{
-    Teil& s = m.stile;
-    auto wurzel = s.wurzel();
-    auto schriften = kind(wurzel, s, "fonts", ORDNUNG_STILE);
-    if (!schriften.child(s.n("font").c_str())) {
-        schriften.append_child(s.n("font").c_str()).append_child(s.n("sz").c_str()).append_attribute("val").set_value(11);
-        setze_zaehler(schriften, s.n("font"));
-    }
-    auto xfs = kind(wurzel, s, "cellXfs", ORDNUNG_STILE);
-    if (!xfs.child(s.n("xf").c_str())) {
-        auto xf = xfs.append_child(s.n("xf").c_str());
-        for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"})
-            xf.append_attribute(a).set_value(0);
-        setze_zaehler(xfs, s.n("xf"));
-    }
-}
-
-std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::string& name)
-{
-    std::vector<pugi::xml_node> e;
-    for (auto k : liste.children(name.c_str()))
-        e.push_back(k);
-    return e;
-}
-
-// A number format that shows a date or a time: a built-in one, or a code whose first section
-// holds d, m, y, h or s outside quoted text and outside brackets other than [h], [m] and [s].
-bool ist_datumsformat(const Teil& s, int format)
-{
-    if ((format >= 14 && format <= 22) || (format >= 45 && format <= 47))
-        return true;
-    const std::string name = s.n("numFmt");
-    for (auto f : s.wurzel().child(s.n("numFmts").c_str()).children(name.c_str())) {
-        if (f.attribute("numFmtId").as_int(-1) != format)
-            continue;
-        static const QRegularExpression beiwerk(QStringLiteral(R"("[^"]*"|\[(?!hh?\]|mm?\]|ss?\])[^\]]*\])"));
-        static const QRegularExpression datumsteil(QStringLiteral(R"((?<!\\)[dmyhsDMYHS])"));
-        const QString code = QString::fromUtf8(f.attribute("formatCode").as_string()).section(u';', 0, 0);
-        return QString(code).remove(beiwerk).contains(datumsteil);
-    }
-    return false;
-}
-
-bool ist_datumsstil(Inhalt& m, int stil)
-{
-    const auto gemerkt = m.datumsstil.find(stil);
-    if (gemerkt != m.datumsstil.end())
-        return gemerkt->second;
-    const Teil& s = m.stile;
-    const auto xfs = eintraege(s.wurzel().child(s.n("cellXfs").c_str()), s.n("xf"));
-    const bool datum = stil >= 0 && stil < static_cast<int>(xfs.size())
-        && ist_datumsformat(s, xfs[stil].attribute("numFmtId").as_int());
-    return m.datumsstil[stil] = datum;
-}
-
-// A number, not a date or time: those are numbers in the file too, told apart by their format.
-bool ist_zahl(Inhalt& m, const pugi::xml_node& zelle)
-{
-    const char* typ = zelle.attribute("t").as_string("n");
-    return std::strcmp(typ, "n") == 0 && !zelle.child(m.formel_name.c_str())
-        && *zelle.child(m.wert_name.c_str()).text().as_string() != '\0'
-        && !ist_datumsstil(m, zelle.attribute("s").as_int(0));
-}
-
-// Index of an entry of `liste` equal to `muster`, appended when there is none.
-int finde_oder_fuege_an(pugi::xml_node liste, const std::string& name, const pugi::xml_node& muster)
-{
-    const QByteArray gesucht = serialisiert(muster);
-    int index = 0;
-    for (auto k : liste.children(name.c_str())) {
-        if (serialisiert(k) == gesucht)
-            return index;
-        ++index;
-    }
-    liste.append_copy(muster);
-    setze_zaehler(liste, name);
-    return index;
-}
-
-bool ist_fett(const Teil& s, const pugi::xml_node& schrift)
-{
-    const auto b = schrift.child(s.n("b").c_str());
-    return b && b.attribute("val").as_bool(true);
-}
-
-int fette_schrift(Inhalt& m, int schrift_index)
-{
-    Teil& s = m.stile;
-    auto schriften = s.wurzel().child(s.n("fonts").c_str());
-    const auto alle = eintraege(schriften, s.n("font"));
-    const auto basis = alle[schrift_index >= 0 && schrift_index < static_cast<int>(alle.size()) ? schrift_index : 0];
-    pugi::xml_document entwurf;
-    auto schrift = entwurf.append_copy(basis);
-    schrift.remove_child(s.n("b").c_str());
-    schrift.prepend_child(s.n("b").c_str());
-    return finde_oder_fuege_an(schriften, s.n("font"), schrift);
-}
-
-// The cell style that is `alt` with the change applied; `alt` itself when it has it already.
-int stil_mit(Inhalt& m, int alt, Aenderung aenderung)
-{
-    if (const auto gemerkt = m.xf_fuer.find({alt, aenderung}); gemerkt != m.xf_fuer.end())
-        return gemerkt->second;
-    bereite_stile_vor(m);
-    Teil& s = m.stile;
-    auto xfs = s.wurzel().child(s.n("cellXfs").c_str());
-    const auto alle = eintraege(xfs, s.n("xf"));
-    const int basis = alt >= 0 && alt < static_cast<int>(alle.size()) ? alt : 0;
-    const auto xf = alle[basis];
-    int ergebnis = basis;
-    if (aenderung == Aenderung::BETRAG && xf.attribute("numFmtId").as_int() != FORMAT_BETRAG) {
-        pugi::xml_document entwurf;
-        auto neu = entwurf.append_copy(xf);
-        setze_attribut(neu, "numFmtId", std::to_string(FORMAT_BETRAG).c_str());
-        setze_attribut(neu, "applyNumberFormat", "1");
-        ergebnis = finde_oder_fuege_an(xfs, s.n("xf"), neu);
-    }
-    if (aenderung == Aenderung::FETT) {
-        const auto schriften = eintraege(s.wurzel().child(s.n("fonts").c_str()), s.n("font"));
-        const int schrift = xf.attribute("fontId").as_int();
-        if (schrift < 0 || schrift >= static_cast<int>(schriften.size()) || !ist_fett(s, schriften[schrift])) {
-            pugi::xml_document entwurf;
-            auto neu = entwurf.append_copy(xf);
-            setze_attribut(neu, "fontId", std::to_string(fette_schrift(m, schrift)).c_str());
-            setze_attribut(neu, "applyFont", "1");
-            ergebnis = finde_oder_fuege_an(xfs, s.n("xf"), neu);
-        }
-    }
-    s.geaendert = true;
-    m.xf_fuer[{alt, aenderung}] = ergebnis;
-    return ergebnis;
-}
-
-void gestalte(Inhalt& m, pugi::xml_node zelle, Aenderung aenderung)
-{
-    const int alt = zelle.attribute("s").as_int(0);
-    const int neu = stil_mit(m, alt, aenderung);
-    if (neu != alt)
-        setze_attribut(zelle, "s", std::to_string(neu).c_str());
 }
 
 QString neue_bez_id(const Teil& bez)
@@ -536,7 +163,7 @@ QString neue_bez_id(const Teil& bez)
     }
 }
 
-// A workbook without styles gets the styles part of a new one.
+// Eine Mappe ohne Stile bekommt den Stilteil einer neuen.
 void fuege_stile_an(Inhalt& m)
 {
     m.stile.name = ziel_name(m.mappe.name, "styles.xml");
@@ -551,7 +178,7 @@ void fuege_stile_an(Inhalt& m)
 
     const QString teilname = u'/' + m.stile.name;
     const std::string override_name = m.typen.n("Override");
-    // An entry left over for the part would make two.
+    // Ein übrig gebliebener Eintrag für den Teil ergäbe zwei.
     for (auto o : eintraege(m.typen.wurzel(), override_name))
         if (QString::fromUtf8(o.attribute("PartName").as_string()).compare(teilname, Qt::CaseInsensitive) == 0)
             m.typen.wurzel().remove_child(o);
@@ -561,60 +188,57 @@ void fuege_stile_an(Inhalt& m)
     m.typen.geaendert = true;
 }
 
-bool ist_erlaubt(char32_t c)
-{
-    return c == 0x9 || c == 0xA || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-}
-
-bool ist_hex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-bool ist_blattname_erlaubt(const QString& titel)
-{
-    static const QRegularExpression verboten(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    return !titel.isEmpty() && titel.size() <= 31 && !titel.startsWith(u'\'') && !titel.endsWith(u'\'')
-        && !titel.contains(verboten) && titel.compare(QStringLiteral("History"), Qt::CaseInsensitive) != 0;
-}
-
 }  // namespace
 
-QString _spaltenname(int spalte)
+Mappe::Mappe(std::unique_ptr<Inhalt> inhalt) : inhalt_(std::move(inhalt)) {}
+Mappe::~Mappe() = default;
+
+QByteArray serialisiert(const pugi::xml_node& knoten)
 {
-    QString name;
-    for (; spalte > 0; spalte = (spalte - 1) / 26)
-        name.prepend(QChar(u'A' + (spalte - 1) % 26));
-    return name;
+    Puffer p;
+    knoten.print(p, "", pugi::format_raw, pugi::encoding_utf8);
+    return p.daten;
 }
 
-QString _maskiere(const QString& text)
+[[noreturn]] void keine_mappe(const QString& pfad, const QString& grund)
 {
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool paar = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (paar) {
-            ergebnis += c;
-            ergebnis += text[++i];
-        } else if (!ist_erlaubt(c.unicode()) || c == u'\r') {
-            ergebnis += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
-        } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && ist_hex(text[i + 2]) && ist_hex(text[i + 3])
-                   && ist_hex(text[i + 4]) && ist_hex(text[i + 5]) && text[i + 6] == u'_') {
-            ergebnis += QStringLiteral("_x005F_");
-        } else {
-            ergebnis += c;
-        }
+    throw DateiFehler(QStringLiteral("Keine lesbare Excel-Arbeitsmappe: %1 (%2)").arg(QDir::toNativeSeparators(pfad), grund));
+}
+
+pugi::xml_node kind(pugi::xml_node eltern, const Teil& teil, const char* name, const std::vector<std::string>& ordnung)
+{
+    if (auto k = eltern.child(teil.n(name).c_str()))
+        return k;
+    const auto rang = [&](const std::string& n) { return std::find(ordnung.begin(), ordnung.end(), n) - ordnung.begin(); };
+    const auto eigener = rang(name);
+    for (auto k : eltern.children()) {
+        const auto r = rang(lokal(k));
+        if (k.type() == pugi::node_element && r < static_cast<std::ptrdiff_t>(ordnung.size()) && r > eigener)
+            return eltern.insert_child_before(teil.n(name).c_str(), k);
     }
-    return ergebnis;
+    return eltern.append_child(teil.n(name).c_str());
+}
+
+void setze_attribut(pugi::xml_node k, const char* name, const char* wert)
+{
+    auto a = k.attribute(name);
+    if (!a)
+        a = k.append_attribute(name);
+    a.set_value(wert);
+}
+
+std::vector<pugi::xml_node> eintraege(const pugi::xml_node& liste, const std::string& name)
+{
+    std::vector<pugi::xml_node> e;
+    for (auto k : liste.children(name.c_str()))
+        e.push_back(k);
+    return e;
 }
 
 Mappe neue_mappe()
 {
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
+    auto inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *inhalt;
     lade_teil(m.typen, QStringLiteral("[Content_Types].xml"), NEU_TYPEN);
     lade_teil(m.paket_bez, QStringLiteral("_rels/.rels"), NEU_PAKET_BEZ);
     lade_teil(m.mappe, QStringLiteral("xl/workbook.xml"), NEU_MAPPE);
@@ -626,40 +250,42 @@ Mappe neue_mappe()
     m.stile.geaendert = true;
     m.blatt_eintrag = m.mappe.wurzel().child("sheets").child("sheet");
     bereite_blatt_vor(m, QString());
-    return mappe;
+    return Mappe(std::move(inhalt));
 }
 
-Mappe oeffne(const QString& pfad)
+namespace {
+
+// Die genannten Teile der Datei, jeder an seinen Platz; fehlt ein Teil oder ist er kein XML, ist die
+// Datei keine Mappe.
+void lies_teile(Inhalt& m, const QString& pfad, std::initializer_list<std::pair<Teil*, QString>> teile)
 {
-    Mappe mappe;
-    mappe.inhalt = std::make_unique<Inhalt>();
-    Inhalt& m = *mappe.inhalt;
-    m.archiv = datei::lies_ganz(pfad);
+    QStringList namen;
+    for (const auto& [teil, name] : teile)
+        namen.append(name);
+    const auto gelesen = archiv::lies(m.archiv, namen);
+    if (const auto* grund = std::get_if<QString>(&gelesen))
+        keine_mappe(pfad, *grund);
+    const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
+    size_t i = 0;
+    for (const auto& [teil, name] : teile)
+        if (!lade_teil(*teil, name, inhalte[i++]))
+            keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
+}
 
-    const auto lies = [&](std::initializer_list<std::pair<Teil*, QString>> teile) {
-        QStringList namen;
-        for (const auto& [teil, name] : teile)
-            namen.append(name);
-        const auto gelesen = archiv::lies(m.archiv, namen);
-        if (const auto* grund = std::get_if<QString>(&gelesen))
-            keine_mappe(pfad, *grund);
-        const auto& inhalte = std::get<std::vector<QByteArray>>(gelesen);
-        size_t i = 0;
-        for (const auto& [teil, name] : teile)
-            if (!lade_teil(*teil, name, inhalte[i++]))
-                keine_mappe(pfad, QStringLiteral("fehlerhaftes XML in %1").arg(name));
-    };
-
-    lies({{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+// Der Name des Hauptdokuments, auf das die Beziehungen des Pakets zeigen.
+QString hauptdokument(const Inhalt& m, const QString& pfad)
+{
     const auto dokument = beziehung(m.paket_bez, [](const pugi::xml_node& r) {
         return endet_auf(r.attribute("Type").as_string(), "/officeDocument");
     });
     if (!dokument)
         keine_mappe(pfad, QStringLiteral("kein Hauptdokument"));
-    const QString mappe_name = ziel_name(QString(), dokument.attribute("Target").as_string());
-    lies({{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+    return ziel_name(QString(), dokument.attribute("Target").as_string());
+}
 
-    // The active sheet: activeTab counts the sheets in workbook order; out of range means the first.
+// Das aktive Blatt: activeTab zählt die Blätter in der Reihenfolge der Mappe; außerhalb heißt das erste.
+void lies_aktives_blatt(Inhalt& m, const QString& pfad, const QString& mappe_name)
+{
     const Teil& wb = m.mappe;
     const auto blaetter = eintraege(wb.wurzel().child(wb.n("sheets").c_str()), wb.n("sheet"));
     if (blaetter.empty())
@@ -675,139 +301,42 @@ Mappe oeffne(const QString& pfad)
         keine_mappe(pfad, QStringLiteral("Blatt ohne Inhalt"));
     if (!endet_auf(blatt_bez.attribute("Type").as_string(), "/worksheet"))
         keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
-    lies({{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
+    lies_teile(m, pfad, {{&m.blatt, ziel_name(mappe_name, blatt_bez.attribute("Target").as_string())}});
     if (lokal(m.blatt.wurzel()) != "worksheet")
         keine_mappe(pfad, QStringLiteral("das aktive Blatt ist kein Tabellenblatt"));
+}
 
+// Die Stile der Mappe, oder die einer neuen, wo sie keine hat.
+void lies_stile(Inhalt& m, const QString& pfad, const QString& mappe_name)
+{
     const auto stil_bez = beziehung(m.mappe_bez, [](const pugi::xml_node& r) {
         return endet_auf(r.attribute("Type").as_string(), "/styles");
     });
     if (stil_bez)
-        lies({{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
+        lies_teile(m, pfad, {{&m.stile, ziel_name(mappe_name, stil_bez.attribute("Target").as_string())}});
     else
         fuege_stile_an(m);
+}
+
+}  // namespace
+
+Mappe oeffne(const QString& pfad)
+{
+    auto inhalt = std::make_unique<Inhalt>();
+    Inhalt& m = *inhalt;
+    m.archiv = datei::lies_ganz(pfad);
+    lies_teile(m, pfad, {{&m.typen, QStringLiteral("[Content_Types].xml")}, {&m.paket_bez, QStringLiteral("_rels/.rels")}});
+    const QString mappe_name = hauptdokument(m, pfad);
+    lies_teile(m, pfad, {{&m.mappe, mappe_name}, {&m.mappe_bez, bez_name(mappe_name)}});
+    lies_aktives_blatt(m, pfad, mappe_name);
+    lies_stile(m, pfad, mappe_name);
     bereite_blatt_vor(m, pfad);
-    return mappe;
-}
-
-void setze_titel(Mappe& mappe, const QString& titel)
-{
-    Inhalt& m = *mappe.inhalt;
-    if (!ist_blattname_erlaubt(titel))
-        throw WertFehler(QStringLiteral("Ungültiger Blattname: %1").arg(titel));
-    const std::string blatt_name = m.mappe.n("sheet");
-    for (auto blatt : m.mappe.wurzel().child(m.mappe.n("sheets").c_str()).children(blatt_name.c_str()))
-        if (blatt != m.blatt_eintrag
-            && QString::fromUtf8(blatt.attribute("name").as_string()).compare(titel, Qt::CaseInsensitive) == 0)
-            throw WertFehler(QStringLiteral("Blattname schon vergeben: %1").arg(titel));
-    setze_attribut(m.blatt_eintrag, "name", titel.toUtf8().constData());
-    m.mappe.geaendert = true;
-}
-
-void haenge_an(Mappe& mappe, const QList<Wert>& werte)
-{
-    Inhalt& m = *mappe.inhalt;
-    for (const Wert& w : werte)
-        if (const double* zahl = std::get_if<double>(&w); zahl && !std::isfinite(*zahl))
-            throw WertFehler(QStringLiteral("Zahl lässt sich nicht in die Arbeitsmappe schreiben: %1").arg(*zahl));
-    if (m.letzte >= MAX_ZEILEN)
-        throw WertFehler(QStringLiteral("Das Tabellenblatt ist voll: mehr als %1 Zeilen fasst das Format nicht").arg(MAX_ZEILEN));
-    const int nummer = m.letzte + 1;
-    auto zeile = zeile_an(m, nummer);
-    int spalte = 0;
-    for (const Wert& w : werte) {
-        ++spalte;
-        if (std::holds_alternative<std::monostate>(w))
-            continue;
-        auto zelle = zeile.append_child(m.zelle_name.c_str());
-        zelle.append_attribute("r").set_value(zellbezug(nummer, spalte).c_str());
-        if (const double* zahl = std::get_if<double>(&w)) {
-            zelle.append_child(m.wert_name.c_str()).text().set(zahl_text(*zahl).c_str());
-        } else {
-            const QString& text = std::get<QString>(w);
-            zelle.append_attribute("t").set_value("inlineStr");
-            auto t = zelle.append_child(m.inline_name.c_str()).append_child(m.text_name.c_str());
-            if (text != text.trimmed())
-                t.append_attribute("xml:space").set_value("preserve");
-            t.text().set(_maskiere(text).toUtf8().constData());
-        }
-        umfasse(m, nummer, spalte);
-    }
-    m.letzte = nummer;
-    aktualisiere_dimension(m);
-    m.blatt.geaendert = true;
-}
-
-void setze_fett(Mappe& mappe, int zeile, int spalte)
-{
-    Inhalt& m = *mappe.inhalt;
-    gestalte(m, zelle_an(m, zeile_an(m, zeile), zeile, spalte), Aenderung::FETT);
-    umfasse(m, zeile, spalte);
-    m.letzte = std::max(m.letzte, zeile);
-    aktualisiere_dimension(m);
-    m.blatt.geaendert = true;
-}
-
-void setze_breite(Mappe& mappe, int spalte, double breite)
-{
-    Inhalt& m = *mappe.inhalt;
-    const Teil& b = m.blatt;
-    auto spalten = kind(b.wurzel(), b, "cols", ORDNUNG_BLATT);
-    const std::string col = b.n("col");
-    const auto setze = [&](pugi::xml_node k) {
-        setze_attribut(k, "width", zahl_text(breite).c_str());
-        setze_attribut(k, "customWidth", "1");
-    };
-    const auto neu = [&](pugi::xml_node k) {
-        k.append_attribute("min").set_value(spalte);
-        k.append_attribute("max").set_value(spalte);
-        setze(k);
-    };
-    m.blatt.geaendert = true;
-    for (auto k : spalten.children(col.c_str())) {
-        const int von = k.attribute("min").as_int();
-        const int bis = k.attribute("max").as_int(von);
-        if (bis < spalte)
-            continue;
-        if (von > spalte)
-            return neu(spalten.insert_child_before(col.c_str(), k));
-        // A range of columns is split so that only this one changes.
-        if (von < spalte) {
-            spalten.insert_copy_before(k, k).attribute("max").set_value(spalte - 1);
-            k.attribute("min").set_value(spalte);
-        }
-        if (bis > spalte) {
-            auto rest = spalten.insert_copy_after(k, k);
-            rest.attribute("min").set_value(spalte + 1);
-            setze_attribut(rest, "max", std::to_string(bis).c_str());
-            setze_attribut(k, "max", std::to_string(spalte).c_str());
-        }
-        return setze(k);
-    }
-    neu(spalten.append_child(col.c_str()));
-}
-
-void setze_betragsformat(Mappe& mappe, int erste_spalte, int letzte_spalte, int ab_zeile)
-{
-    Inhalt& m = *mappe.inhalt;
-    for (const Zeile& z : m.zeilen) {
-        if (z.nummer < ab_zeile)
-            continue;
-        int spalte = 0;
-        for (auto zelle : z.knoten.children(m.zelle_name.c_str())) {
-            spalte = spalte_der(zelle, spalte);
-            if (spalte > letzte_spalte)
-                break;
-            if (spalte >= erste_spalte && ist_zahl(m, zelle))
-                gestalte(m, zelle, Aenderung::BETRAG);
-        }
-    }
-    m.blatt.geaendert = true;
+    return Mappe(std::move(inhalt));
 }
 
 void speichere(const Mappe& mappe, const QString& pfad)
 {
-    const Inhalt& m = *mappe.inhalt;
+    const Inhalt& m = mappe.inhalt();
     archiv::Eintraege neu;
     for (const Teil* teil : {&m.typen, &m.paket_bez, &m.mappe, &m.mappe_bez, &m.blatt, &m.stile})
         if (teil->geaendert)
