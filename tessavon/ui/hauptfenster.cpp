@@ -8,6 +8,7 @@
 #include "tessavon/core/ocr.h"
 #include "tessavon/core/text.h"
 #include "tessavon/core/verarbeitung.h"
+#include "tessavon/ui/fensterbau.h"
 #include "tessavon/ui/hilfe.h"
 #include "tessavon/ui/stil.h"
 
@@ -45,34 +46,9 @@ namespace tessavon::ui::hauptfenster {
 
 using core::Beleg;
 using core::Status;
+using namespace fensterbau;
 
 namespace {
-
-const QString APP = QString::fromUtf8(APP_NAME);
-
-QLabel* zentriertes_label(const QString& text, const QString& objektname)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(objektname);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-// A page of the stack: the style sheet's "seite" with its vertical layout.
-QVBoxLayout* neue_seite(QWidget*& seite)
-{
-    seite = new QWidget;
-    seite->setObjectName(QStringLiteral("seite"));
-    return new QVBoxLayout(seite);
-}
-
-QPushButton* knopf(const QString& text, const QString& objektname = QString())
-{
-    auto* k = new QPushButton(text);
-    if (!objektname.isEmpty())
-        k->setObjectName(objektname);
-    return k;
-}
 
 // Ein gefülltes Feld zeigt den Anfang seines Textes, auch wenn er länger ist als das Feld.
 void fuelle(QLineEdit* feld, const QString& text)
