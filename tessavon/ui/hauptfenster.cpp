@@ -1,54 +1,27 @@
+// Rahmen des Hauptfensters: Aufbau, Titel, F1, Meldungen, Schließen und der Start des Programms.
 #include "tessavon/ui/hauptfenster.h"
 
-#include "tessavon/app.h"
-#include "tessavon/core/ablage.h"
-#include "tessavon/core/fehler.h"
-#include "tessavon/core/lader.h"
-#include "tessavon/core/liste.h"
+#include "tessavon/core/aliase.h"
 #include "tessavon/core/ocr.h"
-#include "tessavon/core/text.h"
-#include "tessavon/core/verarbeitung.h"
 #include "tessavon/ui/fensterbau.h"
 #include "tessavon/ui/hilfe.h"
 #include "tessavon/ui/stil.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QLibraryInfo>
+#include <QDir>
 #include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTranslator>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <algorithm>
 #include <cstdlib>
-#include <set>
 
 namespace tessavon::ui::hauptfenster {
 
-using core::Beleg;
-using core::Status;
 using namespace fensterbau;
-
-// ---------------------------------------------------------------- frame
 
 Hauptfenster::Hauptfenster()
     : QMainWindow(nullptr)
@@ -114,38 +87,6 @@ void Hauptfenster::_melde(const QString& text)
 {
     QMessageBox::warning(this, APP, text);
 }
-
-// ---------------------------------------------------------------- done page
-
-QWidget* Hauptfenster::_baue_abschluss()
-{
-    QWidget* seite = nullptr;
-    auto* lay = neue_seite(seite);
-    lay->addStretch();
-    fertig_titel = zentriertes_label(QStringLiteral("Fertig!"), QStringLiteral("titel"));
-    lay->addWidget(fertig_titel);
-    lay->addSpacing(8);
-    fertig_text = zentriertes_label(QString(), QStringLiteral("untertitel"));
-    // Die Aufbewahrungszeile eines Archivs über viele Jahre bricht um, statt abgeschnitten zu werden.
-    fertig_text->setWordWrap(true);
-    lay->addWidget(fertig_text);
-    lay->addSpacing(20);
-    auto* oeffnen = knopf(QStringLiteral("Zielordner öffnen"), QStringLiteral("primaer"));
-    lay->addWidget(oeffnen, 0, Qt::AlignHCenter);
-    lay->addSpacing(8);
-    auto* nochmal = knopf(QStringLiteral("Weiteren Ordner verarbeiten"));
-    lay->addWidget(nochmal, 0, Qt::AlignHCenter);
-    lay->addStretch();
-    connect(oeffnen, &QPushButton::clicked, this, [this] {
-        if (!QFileInfo(zielordner).isDir() || !QDesktopServices::openUrl(QUrl::fromLocalFile(zielordner)))
-            _melde(QStringLiteral("Der Zielordner lässt sich nicht öffnen – gibt es ihn noch?\n")
-                   + QDir::toNativeSeparators(zielordner));
-    });
-    connect(nochmal, &QPushButton::clicked, this, [this] { seiten->setCurrentWidget(seite_start); });
-    return seite;
-}
-
-// ---------------------------------------------------------------- program
 
 QStringList _uebersetzungsordner()
 {
