@@ -33,44 +33,68 @@ QString kurzliste(const QStringList& zeilen)
     return text;
 }
 
+// Die Aufbewahrungsfrist je Jahr der Belege, aufsteigend; "" für Belege ohne Datum.
+QString aufbewahrung(const QList<Beleg>& belege)
+{
+    std::set<int> jahre;
+    for (const Beleg& b : belege)
+        if (b.datum)
+            jahre.insert(b.datum->year());
+    if (jahre.empty())
+        return {};
+    QStringList spannen;
+    for (const int j : jahre)
+        spannen << QStringLiteral("%1 bis Ende %2").arg(j).arg(j + 7);
+    return QStringLiteral("\n\nZur Info: Aufbewahrungspflicht 7 Jahre (§ 132 BAO) – Belege aus ")
+           + spannen.join(QStringLiteral(", ")) + u'.';
+}
+
 }  // namespace
+
+// Was eine Ablage ergab: die Belege nach dem Versuch (gescheiterte ohne Zieldatei), je
+// gescheitertem eine Zeile mit dem Grund, und der Fehler der Belegliste ("" wenn sie geschrieben ist).
+struct Hauptfenster::Ablageergebnis {
+    QList<Beleg> belege;
+    QStringList fehlgeschlagen;
+    QString listenfehler;
+};
 
 void Hauptfenster::_zur_ablage()
 {
-    QList<int> bestaetigt;
-    QList<int> offen;
-    for (int i = 0; i < belege.size(); ++i) {
-        const Status s = belege.at(i).status;
-        if (s == Status::BESTAETIGT)
-            bestaetigt << i;
-        else if (s == Status::ERKANNT || s == Status::PRUEFEN)
-            offen << i;
-    }
+    QList<int> bestaetigt = indizes_mit(belege, {Status::BESTAETIGT});
+    const QList<int> offen = indizes_mit(belege, {Status::ERKANNT, Status::PRUEFEN});
     if (bestaetigt.isEmpty())
         return _melde(QStringLiteral("Noch kein Beleg bestätigt – bitte zuerst Werte prüfen und übernehmen."));
-    if (!offen.isEmpty()) {
-        const auto antwort = QMessageBox::question(
-            this, APP,
-            QStringLiteral("%1 Beleg(e) sind noch nicht geprüft und werden NICHT abgelegt.\n"
-                           "Trotzdem %2 bestätigte Belege sortieren?")
-                .arg(offen.size())
-                .arg(bestaetigt.size()),
-            QMessageBox::Yes | QMessageBox::No);
-        if (antwort != QMessageBox::Yes)
-            return;
-    }
+    if (!offen.isEmpty()
+        && !_frage(QStringLiteral("%1 Beleg(e) sind noch nicht geprüft und werden NICHT abgelegt.\n"
+                                  "Trotzdem %2 bestätigte Belege sortieren?")
+                       .arg(offen.size())
+                       .arg(bestaetigt.size())))
+        return;
     const QString ordner = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Zielordner für die sortierten Belege wählen"), quellordner);
     if (ordner.isEmpty())
         return;
     zielordner = ordner;
 
+    const std::optional<QList<int>> dubletten = _finde_schon_gelistete(bestaetigt);
+    if (!dubletten || (!dubletten->isEmpty() && !_frage_nach_doppelten(*dubletten, bestaetigt)))
+        return;
+    if (bestaetigt.isEmpty())
+        return _melde(QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
+    const bool getrennt = ls_getrennt->isChecked();
+    einstellungen->setValue(QStringLiteral("lieferscheine_getrennt"), getrennt);
+    _zeige_ergebnis(_lege_bestaetigte_ab(bestaetigt, getrennt), offen.size());
+}
+
+std::optional<QList<int>> Hauptfenster::_finde_schon_gelistete(const QList<int>& bestaetigt)
+{
     QSet<core::liste::Listenschluessel> vorhandene;
     try {
         vorhandene = core::liste::lese_vorhandene(zielordner);
     } catch (const std::exception& e) {
-        return _melde(QStringLiteral("Die Belegliste im Zielordner konnte nicht gelesen werden.\n")
-                      + core::fehlertext(e));
+        _melde(QStringLiteral("Die Belegliste im Zielordner konnte nicht gelesen werden.\n") + core::fehlertext(e));
+        return std::nullopt;
     }
     QList<int> dubletten;
     for (const int i : bestaetigt) {
@@ -78,80 +102,78 @@ void Hauptfenster::_zur_ablage()
         if (schluessel && vorhandene.contains(*schluessel))
             dubletten << i;
     }
-    if (!dubletten.isEmpty()) {
-        QStringList namen;
-        for (const int i : dubletten)
-            namen << QStringLiteral("• ") + belege.at(i).dateiname();
-        QMessageBox box(this);
-        box.setWindowTitle(APP);
-        box.setText(QStringLiteral("%1 Beleg(e) stehen laut Belegliste schon im Zielordner:\n\n").arg(dubletten.size())
-                    + kurzliste(namen) + QStringLiteral("\n\nWie soll damit umgegangen werden?"));
-        QPushButton* ueberspringen = box.addButton(QStringLiteral("Doppelte überspringen"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Trotzdem ablegen"), QMessageBox::DestructiveRole);
-        QPushButton* abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-        box.exec();
-        const QAbstractButton* gewaehlt = box.clickedButton();
-        if (!gewaehlt || gewaehlt == abbrechen)
-            return;
-        if (gewaehlt == ueberspringen) {
-            for (const int i : dubletten) {
-                belege[i].status = Status::PRUEFEN;
-                belege[i].hinweise = {QStringLiteral("Bereits im Zielordner abgelegt (laut Belegliste) – übersprungen")};
-                dateiliste->item(i)->setText(_listentext(belege.at(i)));
-                bestaetigt.removeOne(i);
-            }
-            if (bestaetigt.isEmpty())
-                return _melde(QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
-        }
-    }
+    return dubletten;
+}
 
-    const bool getrennt = ls_getrennt->isChecked();
-    einstellungen->setValue(QStringLiteral("lieferscheine_getrennt"), getrennt);
-    // Je gescheitertem Beleg eine Zeile mit dem Grund; er bleibt bestätigt für einen neuen Versuch.
-    QStringList fehlgeschlagen;
-    QList<Beleg> abgelegte;
+bool Hauptfenster::_frage_nach_doppelten(const QList<int>& dubletten, QList<int>& bestaetigt)
+{
+    QStringList namen;
+    for (const int i : dubletten)
+        namen << QStringLiteral("• ") + belege.at(i).dateiname();
+    QMessageBox box(this);
+    box.setWindowTitle(APP);
+    box.setText(QStringLiteral("%1 Beleg(e) stehen laut Belegliste schon im Zielordner:\n\n").arg(dubletten.size())
+                + kurzliste(namen) + QStringLiteral("\n\nWie soll damit umgegangen werden?"));
+    QPushButton* ueberspringen = box.addButton(QStringLiteral("Doppelte überspringen"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Trotzdem ablegen"), QMessageBox::DestructiveRole);
+    QPushButton* abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.exec();
+    const QAbstractButton* gewaehlt = box.clickedButton();
+    if (!gewaehlt || gewaehlt == abbrechen)
+        return false;
+    if (gewaehlt == ueberspringen)
+        _ueberspringe(dubletten, bestaetigt);
+    return true;
+}
+
+void Hauptfenster::_ueberspringe(const QList<int>& dubletten, QList<int>& bestaetigt)
+{
+    for (const int i : dubletten) {
+        belege[i].status = Status::PRUEFEN;
+        belege[i].hinweise = {QStringLiteral("Bereits im Zielordner abgelegt (laut Belegliste) – übersprungen")};
+        dateiliste->item(i)->setText(_listentext(belege.at(i)));
+        bestaetigt.removeOne(i);
+    }
+}
+
+Hauptfenster::Ablageergebnis Hauptfenster::_lege_bestaetigte_ab(const QList<int>& bestaetigt, bool getrennt)
+{
+    Ablageergebnis ergebnis;
     for (const int i : bestaetigt) {
         Beleg& b = belege[i];
+        // Ein gescheiterter Beleg bleibt bestätigt, für einen neuen Versuch.
         try {
             b.zieldatei = core::ablage::lege_ab(zielordner, b, getrennt);
             b.status = Status::ABGELEGT;
         } catch (const std::exception& e) {
-            fehlgeschlagen << QStringLiteral("• %1 – %2").arg(b.anzeige_name(), core::fehlertext(e));
+            ergebnis.fehlgeschlagen << QStringLiteral("• %1 – %2").arg(b.anzeige_name(), core::fehlertext(e));
         } catch (...) {
-            fehlgeschlagen << QStringLiteral("• ") + b.anzeige_name();
+            ergebnis.fehlgeschlagen << QStringLiteral("• ") + b.anzeige_name();
         }
-        abgelegte << b;
+        ergebnis.belege << b;
     }
-    QString listenfehler;
     try {
-        core::liste::schreibe_listen(zielordner, abgelegte);
+        core::liste::schreibe_listen(zielordner, ergebnis.belege);
     } catch (const std::exception& e) {
-        listenfehler = core::fehlertext(e);
+        ergebnis.listenfehler = core::fehlertext(e);
     }
+    return ergebnis;
+}
 
-    const qsizetype erfolgreich = bestaetigt.size() - fehlgeschlagen.size();
-    QString text = listenfehler.isEmpty()
+void Hauptfenster::_zeige_ergebnis(const Ablageergebnis& ergebnis, qsizetype offen)
+{
+    const qsizetype erfolgreich = ergebnis.belege.size() - ergebnis.fehlgeschlagen.size();
+    QString text = ergebnis.listenfehler.isEmpty()
                        ? QStringLiteral("%1 Belege abgelegt, Belegliste.xlsx und .csv erstellt.").arg(erfolgreich)
                        : QStringLiteral("%1 Belege abgelegt, aber die Belegliste konnte nicht geschrieben werden:\n%2")
                              .arg(erfolgreich)
-                             .arg(listenfehler);
-    if (!fehlgeschlagen.isEmpty())
-        text += QStringLiteral("\n%1 Beleg(e) konnten nicht kopiert werden.\n").arg(fehlgeschlagen.size())
-                + kurzliste(fehlgeschlagen);
-    if (!offen.isEmpty())
-        text += QStringLiteral("\n%1 ungeprüfte Belege blieben unverändert im Quellordner.").arg(offen.size());
-    std::set<int> jahre;
-    for (const Beleg& b : abgelegte)
-        if (b.datum)
-            jahre.insert(b.datum->year());
-    if (!jahre.empty()) {
-        QStringList spannen;
-        for (const int j : jahre)
-            spannen << QStringLiteral("%1 bis Ende %2").arg(j).arg(j + 7);
-        text += QStringLiteral("\n\nZur Info: Aufbewahrungspflicht 7 Jahre (§ 132 BAO) – Belege aus ")
-                + spannen.join(QStringLiteral(", ")) + u'.';
-    }
-    fertig_text->setText(text);
+                             .arg(ergebnis.listenfehler);
+    if (!ergebnis.fehlgeschlagen.isEmpty())
+        text += QStringLiteral("\n%1 Beleg(e) konnten nicht kopiert werden.\n").arg(ergebnis.fehlgeschlagen.size())
+                + kurzliste(ergebnis.fehlgeschlagen);
+    if (offen > 0)
+        text += QStringLiteral("\n%1 ungeprüfte Belege blieben unverändert im Quellordner.").arg(offen);
+    fertig_text->setText(text + aufbewahrung(ergebnis.belege));
     seiten->setCurrentWidget(seite_fertig);
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessavon::ui::hauptfenster::fensterbau {
 
@@ -27,6 +28,15 @@ QPushButton* knopf(const QString& text, const QString& objektname)
     if (!objektname.isEmpty())
         k->setObjectName(objektname);
     return k;
+}
+
+QList<int> indizes_mit(const QList<core::Beleg>& belege, std::initializer_list<core::Status> status)
+{
+    QList<int> indizes;
+    for (int i = 0; i < belege.size(); ++i)
+        if (std::find(status.begin(), status.end(), belege.at(i).status) != status.end())
+            indizes << i;
+    return indizes;
 }
 
 }  // namespace tessavon::ui::hauptfenster::fensterbau

@@ -1,9 +1,12 @@
 #pragma once
-// Bausteine der Seiten des Hauptfensters, von allen Seitendateien geteilt.
+// Bausteine des Hauptfensters, von seinen Seitendateien geteilt.
 
 #include "tessavon/app.h"
+#include "tessavon/core/modelle.h"
 
+#include <QList>
 #include <QString>
+#include <initializer_list>
 
 class QLabel;
 class QPushButton;
@@ -19,5 +22,8 @@ QLabel* zentriertes_label(const QString& text, const QString& objektname);
 // A page of the stack: the style sheet's "seite" with its vertical layout.
 QVBoxLayout* neue_seite(QWidget*& seite);
 QPushButton* knopf(const QString& text, const QString& objektname = QString());
+
+// Die Stellen der Belege mit einem dieser Status, in Listenreihenfolge.
+QList<int> indizes_mit(const QList<core::Beleg>& belege, std::initializer_list<core::Status> status);
 
 }  // namespace tessavon::ui::hauptfenster::fensterbau

@@ -59,10 +59,7 @@ Hauptfenster::~Hauptfenster()
 void Hauptfenster::closeEvent(QCloseEvent* ereignis)
 {
     if (worker && worker->isRunning()) {
-        const auto antwort = QMessageBox::question(
-            this, APP, QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt."),
-            QMessageBox::Yes | QMessageBox::No);
-        if (antwort != QMessageBox::Yes)
+        if (!_frage(QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt.")))
             return ereignis->ignore();
         // Der Arbeiter liest nur, während eines Laufs wird nichts geschrieben: nicht auf ihn warten.
         // Nur Einstellungen aus der Prüfung davor, die Qt noch nicht geschrieben hat, kommen noch auf die Platte.
@@ -86,6 +83,11 @@ void Hauptfenster::_aktualisiere_titel()
 void Hauptfenster::_melde(const QString& text)
 {
     QMessageBox::warning(this, APP, text);
+}
+
+bool Hauptfenster::_frage(const QString& text)
+{
+    return QMessageBox::question(this, APP, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QStringList _uebersetzungsordner()

@@ -121,9 +121,18 @@ public:
     void _zeige_vorschau();
     void _uebernehmen();
     void _melde(const QString& text);
+    // Eine Frage mit Ja und Nein; nur Ja gilt als Ja.
+    bool _frage(const QString& text);
     void _alle_erkannten_bestaetigen();
     QWidget* _baue_abschluss();
     void _zur_ablage();
+    // Die Schritte der Ablage.
+    struct Ablageergebnis;
+    std::optional<QList<int>> _finde_schon_gelistete(const QList<int>& bestaetigt);
+    bool _frage_nach_doppelten(const QList<int>& dubletten, QList<int>& bestaetigt);
+    void _ueberspringe(const QList<int>& dubletten, QList<int>& bestaetigt);
+    Ablageergebnis _lege_bestaetigte_ab(const QList<int>& bestaetigt, bool getrennt);
+    void _zeige_ergebnis(const Ablageergebnis& ergebnis, qsizetype offen);
 
     QSettings* einstellungen = nullptr;
     core::aliase::Aliastabelle alias_db;
