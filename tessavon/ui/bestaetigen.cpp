@@ -54,7 +54,22 @@ void Hauptfenster::_uebernehmen()
             return _melde(QStringLiteral("Ohne Brutto-Betrag kann der Beleg nicht benannt werden.\n"
                                          "Ist es ein Lieferschein? Dann die Belegart umstellen."));
     }
+    _lerne_lieferant(art, lieferant);
 
+    b.datum = datum;
+    b.lieferant = lieferant;
+    b.netto = netto;
+    b.ust = ust;
+    b.brutto = brutto;
+    b.art = art;
+    b.status = Status::BESTAETIGT;
+    b.hinweise.clear();
+    dateiliste->item(aktuell)->setText(_listentext(b));
+    _zeige_beleg(_naechster_offener());
+}
+
+void Hauptfenster::_lerne_lieferant(const QString& art, const QString& lieferant)
+{
     const QString erkannt = _erkannter_lieferant.value(aktuell);
     if (art == QStringLiteral("ausgangsrechnung")) {
         // On an outgoing invoice the recognised name is the user's own company.
@@ -71,49 +86,29 @@ void Hauptfenster::_uebernehmen()
                    + core::fehlertext(e));
         }
     }
+}
 
-    b.datum = datum;
-    b.lieferant = lieferant;
-    b.netto = netto;
-    b.ust = ust;
-    b.brutto = brutto;
-    b.art = art;
-    b.status = Status::BESTAETIGT;
-    b.hinweise.clear();
-    dateiliste->item(aktuell)->setText(_listentext(b));
-
-    int naechster = std::min(aktuell + 1, int(belege.size()) - 1);
+int Hauptfenster::_naechster_offener() const
+{
     for (int i = aktuell + 1; i < belege.size(); ++i)
-        if (belege.at(i).status == Status::ERKANNT || belege.at(i).status == Status::PRUEFEN) {
-            naechster = i;
-            break;
-        }
-    _zeige_beleg(naechster);
+        if (belege.at(i).status == Status::ERKANNT || belege.at(i).status == Status::PRUEFEN)
+            return i;
+    return std::min(aktuell + 1, int(belege.size()) - 1);
 }
 
 void Hauptfenster::_alle_erkannten_bestaetigen()
 {
-    QList<int> erkannte;
-    for (int i = 0; i < belege.size(); ++i)
-        if (belege.at(i).status == Status::ERKANNT)
-            erkannte << i;
+    const QList<int> erkannte = indizes_mit(belege, {Status::ERKANNT});
     const qsizetype n = erkannte.size();
     if (n == 0)
         return _melde(QStringLiteral("Keine automatisch erkannten Belege offen –\ndie restlichen brauchen deinen Blick."));
-    const auto antwort = QMessageBox::question(
-        this, APP,
-        QStringLiteral("%1 Belege wurden ohne Auffälligkeiten erkannt.\nAlle auf einmal bestätigen?").arg(n),
-        QMessageBox::Yes | QMessageBox::No);
-    if (antwort != QMessageBox::Yes)
+    if (!_frage(QStringLiteral("%1 Belege wurden ohne Auffälligkeiten erkannt.\nAlle auf einmal bestätigen?").arg(n)))
         return;
     for (const int i : erkannte) {
         belege[i].status = Status::BESTAETIGT;
         dateiliste->item(i)->setText(_listentext(belege.at(i)));
     }
-    QList<int> zu_pruefen;
-    for (int i = 0; i < belege.size(); ++i)
-        if (belege.at(i).status == Status::PRUEFEN)
-            zu_pruefen << i;
+    const QList<int> zu_pruefen = indizes_mit(belege, {Status::PRUEFEN});
     if (!zu_pruefen.isEmpty()) {
         QMessageBox::information(this, APP,
                                  QStringLiteral("%1 Belege bestätigt.\n%2 Beleg(e) brauchen noch deinen Blick.")

@@ -120,6 +120,10 @@ public:
     void _blaettere(int schritt);
     void _zeige_vorschau();
     void _uebernehmen();
+    // Lernt aus der Bestätigung: die eigene Firma einer Ausgangsrechnung oder einen korrigierten Lieferanten.
+    void _lerne_lieferant(const QString& art, const QString& lieferant);
+    // Der nächste Beleg nach dem gezeigten, der noch geprüft werden will; sonst der folgende oder der letzte.
+    int _naechster_offener() const;
     void _melde(const QString& text);
     // Eine Frage mit Ja und Nein; nur Ja gilt als Ja.
     bool _frage(const QString& text);
