@@ -22,6 +22,7 @@ class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -111,6 +112,11 @@ public:
     void _verarbeitung_fertig(const QList<core::Beleg>& belege);
     void _verarbeitung_gescheitert(const QString& meldung);
     QWidget* _baue_pruefansicht();
+    // Die Teile der Prüfseite: Kopfzeile, Vorschau mit Blätterleiste, Formular, Fußzeile.
+    QLayout* _baue_kopfzeile();
+    QWidget* _baue_vorschau();
+    QWidget* _baue_formular();
+    QLayout* _baue_fusszeile();
     void _fuelle_liste();
     QString _listentext(const core::Beleg& b) const;
     void _art_gewechselt(int index);

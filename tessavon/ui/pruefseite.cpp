@@ -87,7 +87,22 @@ QWidget* Hauptfenster::_baue_pruefansicht()
 {
     QWidget* seite = nullptr;
     auto* aussen = neue_seite(seite);
+    aussen->addLayout(_baue_kopfzeile());
+    auto* teiler = new QSplitter;
+    dateiliste = new QListWidget;
+    dateiliste->setMinimumWidth(220);
+    teiler->addWidget(dateiliste);
+    teiler->addWidget(_baue_vorschau());
+    teiler->addWidget(_baue_formular());
+    teiler->setSizes({220, 560, 300});
+    aussen->addWidget(teiler, 1);
+    aussen->addLayout(_baue_fusszeile());
+    connect(dateiliste, &QListWidget::currentRowChanged, this, &Hauptfenster::_liste_gewechselt);
+    return seite;
+}
 
+QLayout* Hauptfenster::_baue_kopfzeile()
+{
     auto* kopf = new QHBoxLayout;
     auto* titel = new QLabel(QStringLiteral("Werte prüfen"));
     titel->setObjectName(QStringLiteral("titel"));
@@ -99,13 +114,12 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     kopf->addSpacing(14);
     auto* hilfe_knopf = knopf(QStringLiteral("Anleitung  (F1)"));
     kopf->addWidget(hilfe_knopf);
-    aussen->addLayout(kopf);
+    connect(hilfe_knopf, &QPushButton::clicked, this, &Hauptfenster::zeige_hilfe);
+    return kopf;
+}
 
-    auto* teiler = new QSplitter;
-    dateiliste = new QListWidget;
-    dateiliste->setMinimumWidth(220);
-    teiler->addWidget(dateiliste);
-
+QWidget* Hauptfenster::_baue_vorschau()
+{
     auto* mitte = new QWidget;
     auto* mitte_lay = new QVBoxLayout(mitte);
     mitte_lay->setContentsMargins(0, 0, 0, 0);
@@ -130,8 +144,13 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     blaetter->addWidget(seite_vor);
     blaetter->addStretch();
     mitte_lay->addWidget(blaetter_leiste);
-    teiler->addWidget(mitte);
+    connect(seite_zurueck, &QPushButton::clicked, this, [this] { _blaettere(-1); });
+    connect(seite_vor, &QPushButton::clicked, this, [this] { _blaettere(+1); });
+    return mitte;
+}
 
+QWidget* Hauptfenster::_baue_formular()
+{
     auto* form_widget = new QWidget;
     form_widget->setMinimumWidth(280);
     auto* form_aussen = new QVBoxLayout(form_widget);
@@ -164,10 +183,14 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     form_aussen->addStretch();
     uebernehmen = knopf(QStringLiteral("✓  Übernehmen und weiter"), QStringLiteral("primaer"));
     form_aussen->addWidget(uebernehmen);
-    teiler->addWidget(form_widget);
-    teiler->setSizes({220, 560, 300});
-    aussen->addWidget(teiler, 1);
+    // Erst nach den Einträgen verbunden: beim Bau läuft der Wechsel der Belegart nicht.
+    connect(f_art, &QComboBox::currentIndexChanged, this, &Hauptfenster::_art_gewechselt);
+    connect(uebernehmen, &QPushButton::clicked, this, &Hauptfenster::_uebernehmen);
+    return form_widget;
+}
 
+QLayout* Hauptfenster::_baue_fusszeile()
+{
     auto* fuss = new QHBoxLayout;
     auto* zurueck = knopf(QStringLiteral("← Zurück"));
     fuss->addWidget(zurueck);
@@ -181,19 +204,11 @@ QWidget* Hauptfenster::_baue_pruefansicht()
     fuss->addWidget(ls_getrennt);
     sortieren_knopf = knopf(QStringLiteral("Sortieren …"), QStringLiteral("primaer"));
     fuss->addWidget(sortieren_knopf);
-    aussen->addLayout(fuss);
-
-    connect(hilfe_knopf, &QPushButton::clicked, this, &Hauptfenster::zeige_hilfe);
-    connect(dateiliste, &QListWidget::currentRowChanged, this, &Hauptfenster::_liste_gewechselt);
-    connect(seite_zurueck, &QPushButton::clicked, this, [this] { _blaettere(-1); });
-    connect(seite_vor, &QPushButton::clicked, this, [this] { _blaettere(+1); });
-    connect(f_art, &QComboBox::currentIndexChanged, this, &Hauptfenster::_art_gewechselt);
-    connect(uebernehmen, &QPushButton::clicked, this, &Hauptfenster::_uebernehmen);
     connect(zurueck, &QPushButton::clicked, this, [this] { _springe(aktuell - 1); });
     connect(weiter, &QPushButton::clicked, this, [this] { _springe(aktuell + 1); });
     connect(sammel_knopf, &QPushButton::clicked, this, &Hauptfenster::_alle_erkannten_bestaetigen);
     connect(sortieren_knopf, &QPushButton::clicked, this, &Hauptfenster::_zur_ablage);
-    return seite;
+    return fuss;
 }
 
 void Hauptfenster::_fuelle_liste()
