@@ -4,6 +4,7 @@
 #include "tessavon/core/fehler.h"
 #include "tessavon/ui/hauptfenster.h"
 #include "tessavon/ui/stil.h"
+#include "tests/ui/fensterzugang.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,16 +156,16 @@ int main(int argc, char** argv)
     tessavon::ui::hauptfenster::Hauptfenster fenster;
     fenster.show();
     QApplication::processEvents();
-    bool gut = speichere(fenster.seite_start, ziel.filePath(u"start.png"_s));
+    // Die Seiten in der Reihenfolge des Stapels: Start, Arbeit, Prüfen, Fertig.
+    const auto* seiten = qobject_cast<QStackedWidget*>(fenster.centralWidget());
+    bool gut = speichere(seiten->widget(0), ziel.filePath(u"start.png"_s));
 
     const QString quellordner = QDir(arbeit.path()).filePath(u"Belege August"_s);
     QDir().mkpath(quellordner);
-    fenster.belege = beispielbelege(quellordner, schreibe_stapel(quellordner));
-    fenster.seiten->setCurrentWidget(fenster.seite_pruefen);
+    tessavon::ui::hauptfenster::Fensterzugang{fenster}.uebergib(beispielbelege(quellordner, schreibe_stapel(quellordner)));
     QApplication::processEvents();
-    fenster._fuelle_liste();
-    fenster._zeige_beleg(2);
+    fenster.findChild<QListWidget*>()->setCurrentRow(2);
     QApplication::processEvents();
-    gut = speichere(fenster.seite_pruefen, ziel.filePath(u"pruefen.png"_s)) && gut;
+    gut = speichere(seiten->widget(2), ziel.filePath(u"pruefen.png"_s)) && gut;
     return gut ? 0 : 1;
 }
