@@ -35,13 +35,16 @@ QWidget* Hauptfenster::_baue_abschluss()
     auto* nochmal = knopf(QStringLiteral("Weiteren Ordner verarbeiten"));
     lay->addWidget(nochmal, 0, Qt::AlignHCenter);
     lay->addStretch();
-    connect(oeffnen, &QPushButton::clicked, this, [this] {
-        if (!QFileInfo(zielordner).isDir() || !QDesktopServices::openUrl(QUrl::fromLocalFile(zielordner)))
-            _melde(QStringLiteral("Der Zielordner lässt sich nicht öffnen – gibt es ihn noch?\n")
-                   + QDir::toNativeSeparators(zielordner));
-    });
+    connect(oeffnen, &QPushButton::clicked, this, &Hauptfenster::_oeffne_zielordner);
     connect(nochmal, &QPushButton::clicked, this, [this] { seiten->setCurrentWidget(seite_start); });
     return seite;
+}
+
+void Hauptfenster::_oeffne_zielordner()
+{
+    if (!QFileInfo(zielordner).isDir() || !QDesktopServices::openUrl(QUrl::fromLocalFile(zielordner)))
+        _melde(QStringLiteral("Der Zielordner lässt sich nicht öffnen – gibt es ihn noch?\n")
+               + QDir::toNativeSeparators(zielordner));
 }
 
 }  // namespace tessavon::ui::hauptfenster

@@ -95,22 +95,76 @@ protected:
     void run() override;
 };
 
+// Zugang der Tests zu Belegen und Zustand (tests/ui/fensterzugang.h); das Programm definiert ihn nicht.
+struct Fensterzugang;
+
+// Das Fenster nach seinen Seiten: jede Gruppe steht in der Datei, die sie nennt. Von außen gibt es
+// nur den Bau, das Zeigen und das Schließen; alles andere geht über die Knöpfe seiner Seiten.
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
+    friend struct Fensterzugang;
+
 public:
     Hauptfenster();
-    // Waits for a running batch: it still reads the pages and the alias table.
+    // Wartet auf einen laufenden Stapel: er liest noch die Seiten und die Aliastabelle.
     ~Hauptfenster() override;
 
+protected:
+    // Während eines Laufs fragt das Schließen nach: Ja beendet den Prozess sofort, Nein lässt Fenster
+    // und Lauf weiterlaufen.
+    void closeEvent(QCloseEvent* ereignis) override;
+
+    // ---- Rahmen: hauptfenster.cpp
+private slots:
     void zeige_hilfe();
+
+private:
     void _aktualisiere_titel();
-    QWidget* _baue_start();
+    void _melde(const QString& text);
+    // Eine Frage mit Ja und Nein; nur Ja gilt als Ja.
+    bool _frage(const QString& text);
+
+    QSettings* einstellungen = nullptr;
+    core::aliase::Aliastabelle alias_db;
+    QList<core::Beleg> belege;
+    int aktuell = 0;
+    QHash<int, QString> _erkannter_lieferant;
+    QStackedWidget* seiten = nullptr;
+    QWidget* seite_start = nullptr;
+    QWidget* seite_arbeit = nullptr;
+    QWidget* seite_pruefen = nullptr;
+    QWidget* seite_fertig = nullptr;
+
+    // ---- Startseite: startseite.cpp
+private slots:
     void ordner_waehlen();
-    QWidget* _baue_verarbeitung();
-    void starte_verarbeitung(const QList<core::lader::Belegseite>& seiten);
+
+private:
+    QWidget* _baue_start();
+
+    QString quellordner;  // leer bis zur ersten Wahl
+
+    // ---- Arbeitsseite und Arbeiter: arbeitsseite.cpp
+private slots:
     void _fortschritt(int fertig, int gesamt, const QString& name);
     void _verarbeitung_fertig(const QList<core::Beleg>& belege);
     void _verarbeitung_gescheitert(const QString& meldung);
+
+private:
+    QWidget* _baue_verarbeitung();
+    void starte_verarbeitung(const QList<core::lader::Belegseite>& seiten);
+
+    QLabel* arbeit_label = nullptr;
+    QLabel* arbeit_datei = nullptr;
+    QProgressBar* balken = nullptr;
+    std::unique_ptr<Verarbeiter> worker;
+
+    // ---- Prüfseite mit Vorschau und Formular: pruefseite.cpp
+private slots:
+    void _art_gewechselt(int index);
+    void _liste_gewechselt(int reihe);
+
+private:
     QWidget* _baue_pruefansicht();
     // Die Teile der Prüfseite: Kopfzeile, Vorschau mit Blätterleiste, Formular, Fußzeile.
     QLayout* _baue_kopfzeile();
@@ -119,46 +173,10 @@ public:
     QLayout* _baue_fusszeile();
     void _fuelle_liste();
     QString _listentext(const core::Beleg& b) const;
-    void _art_gewechselt(int index);
-    void _liste_gewechselt(int reihe);
     void _springe(int index);
     void _zeige_beleg(int index);
     void _blaettere(int schritt);
     void _zeige_vorschau();
-    void _uebernehmen();
-    // Lernt aus der Bestätigung: die eigene Firma einer Ausgangsrechnung oder einen korrigierten Lieferanten.
-    void _lerne_lieferant(const QString& art, const QString& lieferant);
-    // Der nächste Beleg nach dem gezeigten, der noch geprüft werden will; sonst der folgende oder der letzte.
-    int _naechster_offener() const;
-    void _melde(const QString& text);
-    // Eine Frage mit Ja und Nein; nur Ja gilt als Ja.
-    bool _frage(const QString& text);
-    void _alle_erkannten_bestaetigen();
-    QWidget* _baue_abschluss();
-    void _zur_ablage();
-    // Die Schritte der Ablage.
-    struct Ablageergebnis;
-    std::optional<QList<int>> _finde_schon_gelistete(const QList<int>& bestaetigt);
-    bool _frage_nach_doppelten(const QList<int>& dubletten, QList<int>& bestaetigt);
-    void _ueberspringe(const QList<int>& dubletten, QList<int>& bestaetigt);
-    Ablageergebnis _lege_bestaetigte_ab(const QList<int>& bestaetigt, bool getrennt);
-    void _zeige_ergebnis(const Ablageergebnis& ergebnis, qsizetype offen);
-
-    QSettings* einstellungen = nullptr;
-    core::aliase::Aliastabelle alias_db;
-    QList<core::Beleg> belege;
-    int aktuell = 0;
-    QHash<int, QString> _erkannter_lieferant;
-
-    QStackedWidget* seiten = nullptr;
-    QWidget* seite_start = nullptr;
-    QWidget* seite_arbeit = nullptr;
-    QWidget* seite_pruefen = nullptr;
-    QWidget* seite_fertig = nullptr;
-
-    QLabel* arbeit_label = nullptr;
-    QLabel* arbeit_datei = nullptr;
-    QProgressBar* balken = nullptr;
 
     QLabel* zaehler = nullptr;
     QListWidget* dateiliste = nullptr;
@@ -180,20 +198,46 @@ public:
     QPushButton* sammel_knopf = nullptr;
     QCheckBox* ls_getrennt = nullptr;
     QPushButton* sortieren_knopf = nullptr;
+    int vorschau_nr = 0;
+
+    // ---- Bestätigen auf der Prüfseite: bestaetigen.cpp
+private slots:
+    void _uebernehmen();
+    void _alle_erkannten_bestaetigen();
+
+private:
+    // Lernt aus der Bestätigung: die eigene Firma einer Ausgangsrechnung oder einen korrigierten Lieferanten.
+    void _lerne_lieferant(const QString& art, const QString& lieferant);
+    // Der nächste Beleg nach dem gezeigten, der noch geprüft werden will; sonst der folgende oder der letzte.
+    int _naechster_offener() const;
+
+    // ---- Ablage, „Sortieren …“: ablage_ablauf.cpp
+private slots:
+    void _zur_ablage();
+
+private:
+    struct Ablageergebnis;
+    // Die bestätigten Belege, die die Belegliste des Zielordners schon führt; keine Antwort, wenn
+    // sie sich nicht lesen ließ (das ist dann gemeldet).
+    std::optional<QList<int>> _finde_schon_gelistete(const QList<int>& bestaetigt);
+    // Fragt, was mit ihnen geschehen soll; false heißt abbrechen. Übersprungene fallen aus `bestaetigt`.
+    bool _frage_nach_doppelten(const QList<int>& dubletten, QList<int>& bestaetigt);
+    void _ueberspringe(const QList<int>& dubletten, QList<int>& bestaetigt);
+    Ablageergebnis _lege_bestaetigte_ab(const QList<int>& bestaetigt, bool getrennt);
+    // Die Zusammenfassung auf der Abschlussseite, die dann gezeigt wird.
+    void _zeige_ergebnis(const Ablageergebnis& ergebnis, qsizetype offen);
+
+    QString zielordner;  // leer bis zur ersten Wahl
+
+    // ---- Abschlussseite: abschlussseite.cpp
+private slots:
+    void _oeffne_zielordner();
+
+private:
+    QWidget* _baue_abschluss();
 
     QLabel* fertig_titel = nullptr;
     QLabel* fertig_text = nullptr;
-
-    // Empty until chosen.
-    QString quellordner;
-    std::unique_ptr<Verarbeiter> worker;
-    int vorschau_nr = 0;
-    QString zielordner;
-
-protected:
-    // Während eines Laufs fragt das Schließen nach: Ja beendet den Prozess sofort, Nein lässt Fenster
-    // und Lauf weiterlaufen.
-    void closeEvent(QCloseEvent* ereignis) override;
 };
 
 }  // namespace tessavon::ui::hauptfenster
