@@ -1,5 +1,5 @@
-// How long the review page keeps the GUI thread when a receipt is shown or a page turned:
-// the preview is loaded synchronously, for a text PDF page and for a large photo.
+// Wie lange die Prüfseite den GUI-Thread belegt, wenn ein Beleg gezeigt oder eine Seite umgeblättert
+// wird: die Vorschau lädt synchron, für eine Text-PDF-Seite und für ein großes Foto.
 #include "hilfen/bilder.h"
 #include "hilfen/pdf.h"
 #include "tessavon/ui/hauptfenster.h"

@@ -25,8 +25,8 @@ Verarbeiter::Verarbeiter(QList<core::lader::Belegseite> seiten, const core::alia
 
 void Verarbeiter::run()
 {
-    // A page's own failure is caught by the processing; whatever still escapes would end
-    // the thread silently and leave the window on the work page for good.
+    // Den Fehler einer Seite fängt die Verarbeitung selbst; was dennoch hierher kommt, beendete den
+    // Thread sonst still und ließe das Fenster für immer auf der Arbeitsseite.
     try {
         const auto melde = [this](int fertig, int gesamt, const QString& name) {
             emit fortschritt(fertig, gesamt, name);
@@ -63,7 +63,7 @@ void Hauptfenster::starte_verarbeitung(const QList<core::lader::Belegseite>& sei
     arbeit_datei->setText(QStringLiteral("Texterkennung wird vorbereitet …"));
     this->seiten->setCurrentWidget(seite_arbeit);
     const QString eigene_firma = einstellungen->value(QStringLiteral("eigene_firma"), QString()).toString();
-    // The last run's thread has handed over already; wait() only makes sure it has returned.
+    // Der Thread des letzten Laufs hat schon übergeben; wait() stellt nur sicher, dass er zurück ist.
     if (worker)
         worker->wait();
     worker = std::make_unique<Verarbeiter>(seiten, &alias_db, eigene_firma);

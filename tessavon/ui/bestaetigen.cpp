@@ -72,15 +72,15 @@ void Hauptfenster::_lerne_lieferant(const QString& art, const QString& lieferant
 {
     const QString erkannt = _erkannter_lieferant.value(aktuell);
     if (art == QStringLiteral("ausgangsrechnung")) {
-        // On an outgoing invoice the recognised name is the user's own company.
+        // Auf einer Ausgangsrechnung ist der erkannte Name die eigene Firma.
         if (!erkannt.isEmpty())
             einstellungen->setValue(QStringLiteral("eigene_firma"), erkannt);
     } else if (!erkannt.isEmpty() && erkannt != lieferant) {
-        core::aliase::lerne(alias_db, erkannt, lieferant);  // extends alias_db in place
+        core::aliase::lerne(alias_db, erkannt, lieferant);  // ergänzt alias_db an Ort und Stelle
         try {
             core::aliase::speichere(alias_db);
         } catch (const std::exception& e) {
-            // The receipt is still confirmed; the name stays learned until the program ends.
+            // Der Beleg wird trotzdem bestätigt; der Name bleibt bis zum Programmende gelernt.
             _melde(QStringLiteral("Der Beleg wird übernommen, aber „aliase.json“ konnte nicht geschrieben werden – "
                                   "der gelernte Name gilt nur bis zum Programmende.\n")
                    + core::fehlertext(e));

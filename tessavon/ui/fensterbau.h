@@ -19,7 +19,7 @@ namespace tessavon::ui::hauptfenster::fensterbau {
 inline const QString APP = QString::fromUtf8(APP_NAME);
 
 QLabel* zentriertes_label(const QString& text, const QString& objektname);
-// A page of the stack: the style sheet's "seite" with its vertical layout.
+// Eine Seite des Stapels: „seite“ des Stylesheets mit ihrem senkrechten Layout.
 QVBoxLayout* neue_seite(QWidget*& seite);
 QPushButton* knopf(const QString& text, const QString& objektname = QString());
 

@@ -107,7 +107,7 @@ QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner)
 void main(int& argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Both need the program folder, so the application object comes first.
+    // Beide brauchen den Programmordner, darum zuerst das Anwendungsobjekt.
     core::aliase::DATEI();
     hilfe::BILDER();
     // Ohne die Datei bleiben nur Qts eigene Knöpfe und Dialoge englisch.
@@ -116,7 +116,7 @@ void main(int& argc, char** argv)
         app.installTranslator(&qt_deutsch);
     app.setStyleSheet(stil::QSS);
     {
-        Hauptfenster fenster;  // wartet beim Abbau auf den Worker
+        Hauptfenster fenster;  // wartet beim Abbau auf den Arbeiter
         fenster.show();
         app.exec();
     }

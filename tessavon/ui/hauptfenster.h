@@ -34,14 +34,14 @@ class QTranslator;
 
 namespace tessavon::ui::hauptfenster {
 
-// Index i of the kind selector stands for ART_WERTE[i].
+// Eintrag i der Belegart-Auswahl steht für ART_WERTE[i].
 inline const QStringList ART_WERTE = {
     QStringLiteral("rechnung"), QStringLiteral("ausgangsrechnung"), QStringLiteral("lieferschein")};
 inline const QStringList ART_NAMEN = {
     QStringLiteral("Eingangsrechnung"), QStringLiteral("Ausgangsrechnung (an Kunden)"),
     QStringLiteral("Lieferschein (ohne Betrag)")};
 
-// The symbol in front of a receipt in the review list.
+// Das Zeichen vor einem Beleg in der Liste der Prüfseite.
 inline const std::map<core::Status, QString> STATUS_SYMBOL = {
     {core::Status::NEU, QStringLiteral("…")},
     {core::Status::ERKANNT, QStringLiteral("✓")},
@@ -51,7 +51,7 @@ inline const std::map<core::Status, QString> STATUS_SYMBOL = {
     {core::Status::FEHLER, QStringLiteral("✗")},
 };
 
-// Runs the whole program: application object, style sheet, main window, event loop.
+// Das ganze Programm: Anwendungsobjekt, Stylesheet, Hauptfenster, Ereignisschleife.
 // Bekommt die Argumente des Prozesses, wie Qt sie verlangt; das Programm selbst kennt keine Optionen.
 void main(int& argc, char** argv);
 
@@ -62,18 +62,18 @@ QStringList _uebersetzungsordner();
 // zurück, "" wenn keiner sie hat (dann bleiben Qts Texte englisch, der Start geht weiter).
 QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner);
 
-// "87,40"; "" for no amount.
+// "87,40"; "" für keinen Betrag.
 QString _betrag_text(std::optional<double> wert);
-// Field text to amount: "€" and thousands dots dropped, comma as decimal point; an empty
-// field is no amount. Throws core::WertFehler for text that is no number.
+// Feldtext zu Betrag: "€" und Tausenderpunkte fallen weg, das Komma trennt die Nachkommastellen;
+// ein leeres Feld ist kein Betrag. Wirft core::WertFehler für Text, der keine Zahl ist.
 std::optional<double> _betrag_wert(const QString& text);
-// TT.MM.JJJJ (day and month with one or two digits, exactly four for the year), a real
-// calendar date, nothing around it but blanks; none otherwise.
+// TT.MM.JJJJ (Tag und Monat mit einer oder zwei Ziffern, das Jahr mit genau vier), ein Datum, das
+// es im Kalender gibt, ringsum nur Leerzeichen; sonst keines.
 std::optional<QDate> _lies_datum(const QString& text);
-// An owning pixmap of a page image (grey pages become RGB).
+// Eine eigenständige Pixmap eines Seitenbildes (graue Seiten werden RGB).
 QPixmap bild_zu_pixmap(const core::bild::Bild& bild);
 
-// Background worker: one batch of pages per object, one object per run.
+// Arbeiter im Hintergrund: ein Stapel Seiten je Objekt, ein Objekt je Lauf.
 class Verarbeiter : public QThread {
     Q_OBJECT
 public:
@@ -81,14 +81,14 @@ public:
                 QString eigene_firma = QString());
 
     const QList<core::lader::Belegseite> seiten;
-    // The window's table itself; only read here.
+    // Die Tabelle des Fensters selbst; hier nur gelesen.
     const core::aliase::Aliastabelle* const alias_db;
     const QString eigene_firma;
 
 signals:
     void fortschritt(int fertig, int gesamt, QString name);
     void alles_fertig(QList<tessavon::core::Beleg> belege);
-    // The batch as a whole failed (a page's own failure never gets here).
+    // Der Stapel als Ganzes scheiterte (der Fehler einer einzelnen Seite kommt nie hierher).
     void fehlgeschlagen(QString meldung);
 
 protected:

@@ -45,7 +45,7 @@ QLineEdit* betragsfeld()
     return feld;
 }
 
-// The receipt's pages in preview order: its own page, then the continuation pages.
+// Die Seiten des Belegs in der Reihenfolge der Vorschau: seine eigene, dann die Folgeseiten.
 QList<int> seitenliste(const Beleg& b)
 {
     return QList<int>{b.seite} + b.folgeseiten;
@@ -64,7 +64,7 @@ std::optional<double> _betrag_wert(const QString& text)
     if (s.isEmpty())
         return std::nullopt;
     s.remove(u'.').replace(u',', u'.');
-    // Sign, digits, optional fraction, optional exponent: nothing else (no "inf", no blanks).
+    // Vorzeichen, Ziffern, wahlweise Nachkommastellen und Exponent, sonst nichts (kein "inf", keine Leerzeichen).
     static const QRegularExpression zahl(
         QStringLiteral(R"(^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
     bool ok = false;
@@ -79,7 +79,7 @@ QPixmap bild_zu_pixmap(const core::bild::Bild& bild)
     const core::bild::Bild rgb = core::bild::in_rgb(bild);
     const QImage ansicht(reinterpret_cast<const uchar*>(rgb.pixel.constData()), rgb.breite, rgb.hoehe,
                          3 * rgb.breite, QImage::Format_RGB888);
-    // The copy owns its pixels; `rgb` goes out of scope here.
+    // Die Kopie besitzt ihre Pixel; `rgb` endet hier.
     return QPixmap::fromImage(ansicht.copy());
 }
 
@@ -298,7 +298,7 @@ void Hauptfenster::_zeige_vorschau()
         const int breite = bildbereich->viewport()->width() - 16;
         bildlabel->setPixmap(bild.scaledToWidth(std::max(200, breite), Qt::SmoothTransformation));
     } catch (...) {
-        // Whatever went wrong, the form stays usable; the preview just says so.
+        // Was auch schiefging: das Formular bleibt bedienbar, nur die Vorschau sagt es.
         bildlabel->setText(QStringLiteral("Vorschau nicht möglich"));
     }
 }

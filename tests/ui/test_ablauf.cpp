@@ -1,4 +1,4 @@
-// The road of a run: confirming receipts, bulk confirmation, the filing flow and the done page.
+// Der Weg eines Laufs: Belege bestätigen, Sammelbestätigung, die Ablage und die Abschlussseite.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
@@ -70,7 +70,7 @@ protected:
         QFile::remove(aliase::DATEI());
     }
 
-    // Hands the receipts over the way the worker does at the end of a run.
+    // Übergibt die Belege, wie es der Arbeiter am Ende eines Laufs tut.
     void uebergib(const QList<Beleg>& belege) { zugang.uebergib(belege); }
 
     void formular(const QString& datum, const QString& lieferant, int art, const QString& netto,
@@ -110,7 +110,7 @@ TEST_F(Ablauf, EingabenWerdenInDerReihenfolgeGeprueft)
         const char* netto;
         const char* ust;
         const char* brutto;
-        QString meldung;  // "" = accepted
+        QString meldung;  // "" = angenommen
     } faelle[] = {
         {"  14.03.2026 ", "Hornbach", 0, "72,83", "14,57", "87,40", ""},
         {"14.3.2026", "Hornbach", 0, "", "", "87,40", ""},
@@ -178,7 +178,7 @@ TEST_F(Ablauf, UebernehmenSchreibtDenDatensatz)
     EXPECT_EQ(ls.netto, std::nullopt);
     EXPECT_EQ(zugang.aktuell(), 2);
 
-    t.uebernehmen->click();  // unchanged form: the values as shown, with two decimals
+    t.uebernehmen->click();  // Formular unverändert: die Werte wie gezeigt, mit zwei Nachkommastellen
     EXPECT_EQ(zugang.belege()[2].netto, 72.83);
     EXPECT_EQ(zugang.belege()[2].brutto, 87.4);
     EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::BESTAETIGT, Status::BESTAETIGT, Status::BESTAETIGT}));
@@ -214,14 +214,14 @@ TEST_F(Ablauf, KorrigierterLieferantWirdGelernt)
     EXPECT_EQ(zugang.alias_db(), erwartet);
     EXPECT_EQ(aliase::lade(), erwartet) << "gespeichert";
 
-    // Case only: saved again, nothing added.
+    // Nur die Schreibweise: wieder gespeichert, nichts hinzugefügt.
     ASSERT_TRUE(QFile::remove(aliase::DATEI()));
     t.f_lieferant->setText(QStringLiteral("hornbach"));
     t.uebernehmen->click();
     EXPECT_EQ(zugang.alias_db(), erwartet);
     EXPECT_TRUE(QFile::exists(aliase::DATEI()));
 
-    // Nothing recognised: nothing learned or saved.
+    // Nichts erkannt: nichts gelernt, nichts gespeichert.
     ASSERT_TRUE(QFile::remove(aliase::DATEI()));
     t.f_lieferant->setText(QStringLiteral("Obi"));
     t.uebernehmen->click();
@@ -229,7 +229,7 @@ TEST_F(Ablauf, KorrigierterLieferantWirdGelernt)
     EXPECT_FALSE(QFile::exists(aliase::DATEI()));
     EXPECT_FALSE(einstellungen().contains(QStringLiteral("eigene_firma")));
 
-    // Confirming again still compares with the name recognised at the end of the batch.
+    // Erneutes Bestätigen vergleicht weiter mit dem Namen, der am Ende des Stapels erkannt war.
     t.dateiliste->setCurrentRow(0);
     t.f_lieferant->setText(QStringLiteral("Hornbach Baumarkt"));
     t.uebernehmen->click();
@@ -259,7 +259,7 @@ TEST_F(Ablauf, AusgangsrechnungMerktDieEigeneFirma)
 
 TEST_F(Ablauf, AliasdateiNichtSchreibbarBestaetigtTrotzdem)
 {
-    // A file where the folder "Tessavon" should be: the folder cannot be made.
+    // Eine Datei, wo der Ordner "Tessavon" hin soll: der Ordner lässt sich nicht anlegen.
     const QString ordner = QFileInfo(aliase::DATEI()).absolutePath();
     ASSERT_TRUE(ordner.startsWith(qEnvironmentVariable("APPDATA"))) << "nur im Testordner";
     QDir(ordner).removeRecursively();
@@ -324,7 +324,7 @@ TEST_F(Ablauf, SammelbestaetigungFragtUndMeldet)
     EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("Hornbach")) << "neu gezeichnet";
 }
 
-// ---------------------------------------------------------------- filing
+// ---------------------------------------------------------------- Ablage
 
 const QString RECHNUNG = QStringLiteral(
     "Hornbach Baumarkt AG\nRechnung Nr. 4711\nDatum: 14.03.2026\nNetto 72,83\nUSt 20% 14,57\nSumme 87,40");
@@ -335,7 +335,7 @@ const QString BAUHAUS = QStringLiteral(
 const QString BAUHAUS_2 = QStringLiteral("Bauhaus\nSeite 2 von 2\nVielen Dank");
 const QString AUFBEWAHRUNG = QStringLiteral("\n\nZur Info: Aufbewahrungspflicht 7 Jahre (§ 132 BAO) – Belege aus ");
 
-// Name, size and content hash of everything below `ordner`, sorted.
+// Name, Größe und Inhaltsprüfsumme von allem unter `ordner`, sortiert.
 QStringList abdruck(const QString& ordner)
 {
     QStringList zeilen;
@@ -349,7 +349,7 @@ QStringList abdruck(const QString& ordner)
     return zeilen;
 }
 
-// Every file below `ordner` as a relative path, sorted.
+// Jede Datei unter `ordner` als relativer Pfad, sortiert.
 QStringList dateien(const QString& ordner)
 {
     QStringList namen;
@@ -360,7 +360,7 @@ QStringList dateien(const QString& ordner)
     return namen;
 }
 
-// The records of "Belegliste.csv" without the byte-order mark.
+// Die Sätze von "Belegliste.csv" ohne die Bytereihenfolgemarke.
 QStringList csv_saetze(const QString& ordner)
 {
     QString text = QString::fromUtf8(testhilfen::lies_datei(QDir(ordner).filePath(QStringLiteral("Belegliste.csv"))));
@@ -382,7 +382,7 @@ protected:
     // Wie am Ende eines Laufs aus dem Ordner `quelle`: der Zielordnerdialog beginnt dort.
     void uebergib(const QList<Beleg>& belege) { zugang.uebergib(belege, quelle.path()); }
 
-    // A confirmed receipt whose source is a one-page text PDF of its own.
+    // Ein bestätigter Beleg, dessen Quelle ein eigenes einseitiges Text-PDF ist.
     Beleg bestaetigter(const QString& name, const QDate& datum, const QString& lieferant = QStringLiteral("Hornbach"),
                        double brutto = 87.4)
     {
@@ -393,7 +393,7 @@ protected:
         return b;
     }
 
-    // Records the receipts in the target's list as if an earlier run had filed them.
+    // Trägt die Belege in die Liste des Zielordners ein, als hätte ein früherer Lauf sie abgelegt.
     void schon_abgelegt(QList<Beleg> belege)
     {
         for (Beleg& b : belege)
@@ -475,7 +475,7 @@ TEST_F(Ablage, ElfDoppelteNennenAchtNamenUndAbbrechenAendertNichts)
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.titel, QStringLiteral("Tessavon"));
         EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-        // The button box lays them out by role; what counts is each text's role.
+        // Die Knopfleiste ordnet sie nach Rolle; es zählt die Rolle jedes Textes.
         EXPECT_EQ(box.rollen, (QMap<QString, QMessageBox::ButtonRole>{{"Doppelte überspringen", QMessageBox::AcceptRole},
                                                                       {"Trotzdem ablegen", QMessageBox::DestructiveRole},
                                                                       {"Abbrechen", QMessageBox::RejectRole}}));
@@ -509,7 +509,7 @@ TEST_F(Ablage, DoppelteUeberspringen)
     lieferschein.art = QStringLiteral("lieferschein");
     lieferschein.brutto.reset();
     schon_abgelegt({alt, lieferschein});
-    // Recorded with other blanks and case around the name: the key trims and lowers it.
+    // Mit anderen Leerzeichen und anderer Schreibweise eingetragen: der Schlüssel kürzt und senkt den Namen.
     Beleg gleich = alt;
     gleich.lieferant = QStringLiteral(" HORNBACH ");
     uebergib({gleich, lieferschein, bestaetigter(QStringLiteral("neu.pdf"), QDate(2026, 3, 16)),
@@ -582,7 +582,7 @@ TEST_F(Ablage, FehlgeschlageneAblageWirdGezaehlt)
                                QDate(2026, 5, 5)};
     for (int i = 0; i < tage.size(); ++i)
         belege << bestaetigter(QStringLiteral("b%1.pdf").arg(i), tage[i]);
-    // Gone after processing: this one cannot be copied; its year still counts.
+    // Nach der Verarbeitung verschwunden: dieser lässt sich nicht kopieren; sein Jahr zählt trotzdem.
     ASSERT_TRUE(QFile::remove(belege[3].quelle));
     uebergib(belege);
     dialoge.ordner(ziel.path());
@@ -644,7 +644,7 @@ TEST_F(Ablage, OhneGetrennteLieferscheineUndEinstellungGemerkt)
 
 TEST_F(Ablage, BeleglisteNichtSchreibbar)
 {
-    // A folder where the workbook should be: the receipts are filed, the list is not.
+    // Ein Ordner, wo die Arbeitsmappe hin soll: die Belege werden abgelegt, die Liste nicht.
     ASSERT_TRUE(QDir(ziel.path()).mkdir(QStringLiteral("Belegliste.xlsx")));
     uebergib({bestaetigter(QStringLiteral("a.pdf"), QDate(2026, 3, 14))});
     dialoge.ordner(ziel.path());
@@ -691,7 +691,7 @@ TEST_F(Ablage, FertigseiteKnoepfe)
     EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
 }
 
-// ---------------------------------------------------------------- a whole run
+// ---------------------------------------------------------------- ein ganzer Lauf
 
 class Lauf : public Ablage {
 protected:
@@ -701,7 +701,7 @@ protected:
         f.show();
     }
 
-    // Chooses the folder on the start page and waits for the review page.
+    // Wählt den Ordner auf der Startseite und wartet auf die Prüfseite.
     void verarbeite(const QString& ordner)
     {
         dialoge.ordner(ordner);
@@ -766,7 +766,7 @@ TEST_F(Lauf, AbbauWaehrendDesLaufsWartetAufDenArbeiter)
     testhilfen::Fensterteile(*fenster).waehlen->click();
     ASSERT_TRUE(Fensterzugang{*fenster}.worker());
     ASSERT_TRUE(Fensterzugang{*fenster}.worker()->isRunning());
-    fenster.reset();  // waits for the worker, which reads the window's alias table to the end
+    fenster.reset();  // wartet auf den Arbeiter, der die Aliastabelle des Fensters bis zum Ende liest
 }
 
 const QString NOCH_IM_LAUF = QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt.");
@@ -828,7 +828,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     einstellungen().setValue(QStringLiteral("eigene_firma"), QStringLiteral("Palvenor Bau"));
     const QStringList quelle_vorher = abdruck(quelle.path());
 
-    // Run 1: six pages in five files (one continuation page, a text file left out).
+    // Lauf 1: sechs Seiten in fünf Dateien (eine Folgeseite, eine Textdatei bleibt außen vor).
     verarbeite(quelle.path());
     EXPECT_EQ(zugang.worker()->eigene_firma, QStringLiteral("Palvenor Bau"));
     EXPECT_EQ(t.balken->maximum(), 6);
@@ -851,7 +851,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
         << t.hinweis_label->text().toStdString();
     EXPECT_EQ(t.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
 
-    // Bulk confirmation, then one corrected supplier.
+    // Sammelbestätigung, dann ein korrigierter Lieferant.
     dialoge.box(QMessageBox::Yes);
     dialoge.box(QMessageBox::Ok);
     t.sammel_knopf->click();
@@ -866,7 +866,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     const aliase::Aliastabelle gelernt = {{QStringLiteral("Maier"), {QStringLiteral("Tischlerei Maier GmbH")}}};
     EXPECT_EQ(aliase::lade(), gelernt);
 
-    // Filing into an empty target.
+    // Ablage in einen leeren Zielordner.
     dialoge.box(QMessageBox::Yes);
     dialoge.ordner(ziel.path());
     t.sortieren_knopf->click();
@@ -892,7 +892,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     EXPECT_EQ(einstellungen().value(QStringLiteral("lieferscheine_getrennt")).toBool(), true);
     const QStringList ziel_nach_eins = abdruck(ziel.path());
 
-    // Runs 2 and 3 into the same target: the learned name is used, and all three are recorded.
+    // Läufe 2 und 3 in denselben Zielordner: der gelernte Name gilt, und alle drei stehen schon in der Liste.
     const auto nochmal = [&] {
         t.nochmal->click();
         ASSERT_EQ(t.seiten->currentWidget(), t.seite_start);
@@ -928,8 +928,8 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("!  a_hornbach.pdf"));
     EXPECT_EQ(abdruck(ziel.path()), ziel_nach_eins);
 
-    // Run 3: the third answer files them again under free names. Nothing leads back from
-    // the review page; start over as after a filing.
+    // Lauf 3: die dritte Antwort legt sie noch einmal unter freien Namen ab. Von der Prüfseite führt
+    // nichts zurück; neu beginnen wie nach einer Ablage.
     t.seiten->setCurrentWidget(t.seite_fertig);
     nochmal();
     dialoge.box_knopf(QStringLiteral("Trotzdem ablegen"));

@@ -1,4 +1,4 @@
-// The frame: start-up state, title, constants, settings and the F1 key.
+// Der Rahmen: Zustand nach dem Start, Titel, Konstanten, Einstellungen und die Taste F1.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"

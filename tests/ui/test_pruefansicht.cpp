@@ -1,4 +1,4 @@
-// The review page: list, form, hints, navigation, page bar, preview and the amount texts.
+// Die Prüfseite: Liste, Formular, Hinweise, Navigation, Blätterleiste, Vorschau und die Betragstexte.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
@@ -47,7 +47,7 @@ protected:
 
     QString pfad(const QString& name) const { return ordner.filePath(name); }
 
-    // Shows the receipts the way the end of a run does.
+    // Zeigt die Belege, wie es das Ende eines Laufs tut.
     void zeige(const QList<Beleg>& belege) { zugang.uebergib(belege); }
 
     QTemporaryDir ordner;
@@ -252,8 +252,8 @@ TEST(Betraege, AusText)
 
 TEST(Vorschau, PixmapMitUngeraderBreite)
 {
-    // Width 5: rows of 15 bytes, not a multiple of 4; a QImage without explicit bytes
-    // per line would read the rows skewed.
+    // Breite 5: Zeilen von 15 Bytes, kein Vielfaches von 4; ein QImage ohne ausdrückliche Bytes je
+    // Zeile läse die Zeilen schief.
     tessavon::core::bild::Bild rgb{5, 3, 3, {}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)

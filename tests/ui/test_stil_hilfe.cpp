@@ -1,4 +1,4 @@
-// The style sheet and the built-in guide with its pictures.
+// Das Stylesheet und die eingebaute Anleitung mit ihren Bildern.
 #include "tessavon/ui/hilfe.h"
 #include "tessavon/ui/stil.h"
 
@@ -131,8 +131,8 @@ TEST(Stil, EingabefeldMitFokusHatZweiPixelGruenenRand)
     qApp->setStyleSheet({});
 }
 
-// The guide's picture folder is the build tree's copy beside the test program: moved aside for the
-// test and put back afterwards (also after an aborted earlier run).
+// Der Bilderordner der Anleitung ist die Kopie des Build-Baums neben dem Testprogramm: für den Test
+// beiseitegelegt und danach zurückgelegt (auch nach einem abgebrochenen früheren Lauf).
 class Bilder : public ::testing::Test {
 protected:
     const QString ordner = hilfe::BILDER();
@@ -234,7 +234,7 @@ TEST_F(Bilder, JedesOeffnenBautDieAnleitungNeu)
     const hilfe::HilfeDialog erster;
     EXPECT_TRUE(inhalt(erster).contains(u"start.png"_s));
     EXPECT_TRUE(inhalt(erster).contains(u"pruefen.png"_s));
-    // The browser really finds the picture behind the file URI.
+    // Der Browser findet das Bild hinter der Datei-URI wirklich.
     const QVariant geladen = erster.findChild<QTextBrowser*>()->document()->resource(
         QTextDocument::ImageResource, QUrl::fromLocalFile(QDir(ordner).filePath(u"start.png"_s)));
     EXPECT_FALSE(geladen.value<QImage>().isNull());
