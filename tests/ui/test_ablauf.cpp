@@ -888,7 +888,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
                            "2026-04-02;Maier;100,00;20,00;120,00;2026-04-02_Maier_120,00.pdf;Eingangsrechnung"}))
         << "neue Zeilen nach Datum";
     EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::ABGELEGT, Status::ABGELEGT, Status::ABGELEGT, Status::PRUEFEN,
-                                             Status::FEHLER}));
+                                                  Status::FEHLER}));
     EXPECT_EQ(einstellungen().value(QStringLiteral("lieferscheine_getrennt")).toBool(), true);
     const QStringList ziel_nach_eins = abdruck(ziel.path());
 
@@ -924,7 +924,7 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     t.sortieren_knopf->click();
     EXPECT_EQ(dialoge.boxen.last().text, QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
     EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN,
-                                             Status::FEHLER}));
+                                                  Status::FEHLER}));
     EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("!  a_hornbach.pdf"));
     EXPECT_EQ(abdruck(ziel.path()), ziel_nach_eins);
 
