@@ -51,6 +51,8 @@ inline const std::map<core::Status, QString> STATUS_SYMBOL = {
     {core::Status::FEHLER, QStringLiteral("✗")},
 };
 
+// ---- Der Start des Programms: hauptfenster.cpp
+
 // Das ganze Programm: Anwendungsobjekt, Stylesheet, Hauptfenster, Ereignisschleife.
 // Bekommt die Argumente des Prozesses, wie Qt sie verlangt; das Programm selbst kennt keine Optionen.
 void main(int& argc, char** argv);
@@ -62,18 +64,25 @@ QStringList _uebersetzungsordner();
 // zurück, "" wenn keiner sie hat (dann bleiben Qts Texte englisch, der Start geht weiter).
 QString _lade_uebersetzung(QTranslator& uebersetzer, const QStringList& ordner);
 
+// ---- Betragstexte und Vorschau der Prüfseite: pruefseite.cpp
+
 // "87,40"; "" für keinen Betrag.
 QString _betrag_text(std::optional<double> wert);
 // Feldtext zu Betrag: "€" und Tausenderpunkte fallen weg, das Komma trennt die Nachkommastellen;
 // ein leeres Feld ist kein Betrag. Wirft core::WertFehler für Text, der keine Zahl ist.
 std::optional<double> _betrag_wert(const QString& text);
-// TT.MM.JJJJ (Tag und Monat mit einer oder zwei Ziffern, das Jahr mit genau vier), ein Datum, das
-// es im Kalender gibt, ringsum nur Leerzeichen; sonst keines.
-std::optional<QDate> _lies_datum(const QString& text);
 // Eine eigenständige Pixmap eines Seitenbildes (graue Seiten werden RGB).
 QPixmap bild_zu_pixmap(const core::bild::Bild& bild);
 
-// Arbeiter im Hintergrund: ein Stapel Seiten je Objekt, ein Objekt je Lauf.
+// ---- Das Datum des Formulars beim Bestätigen: bestaetigen.cpp
+
+// TT.MM.JJJJ (Tag und Monat mit einer oder zwei Ziffern, das Jahr mit genau vier), ein Datum, das
+// es im Kalender gibt, ringsum nur Leerzeichen; sonst keines.
+std::optional<QDate> _lies_datum(const QString& text);
+
+// ---- Arbeiter im Hintergrund: arbeitsseite.cpp
+
+// Ein Stapel Seiten je Objekt, ein Objekt je Lauf.
 class Verarbeiter : public QThread {
     Q_OBJECT
 public:
@@ -104,6 +113,7 @@ class Hauptfenster : public QMainWindow {
     Q_OBJECT
     friend struct Fensterzugang;
 
+    // ---- Rahmen: hauptfenster.cpp
 public:
     Hauptfenster();
     // Wartet auf einen laufenden Stapel: er liest noch die Seiten und die Aliastabelle.
@@ -114,7 +124,6 @@ protected:
     // und Lauf weiterlaufen.
     void closeEvent(QCloseEvent* ereignis) override;
 
-    // ---- Rahmen: hauptfenster.cpp
 private slots:
     void zeige_hilfe();
 
