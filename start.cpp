@@ -1,5 +1,5 @@
-// Entry point: everything happens in the main window module. An error that escapes it
-// (the window could not be built) is reported on stderr and ends the process with code 1.
+// Einstieg: alles geschieht im Modul des Hauptfensters. Ein Fehler, der dort herauskommt (das
+// Fenster ließ sich nicht bauen), geht auf stderr und beendet den Prozess mit Code 1.
 #include "tessavon/core/fehler.h"
 #include "tessavon/ui/hauptfenster.h"
 

@@ -1,5 +1,5 @@
-// Page intake and filing: render and reduce an A4 page, load a 12-megapixel photo,
-// file 200 receipts from one 200-page scan.
+// Seiteneingang und Ablage: eine A4-Seite rendern und verkleinern, ein 12-Megapixel-Foto laden,
+// 200 Belege aus einem 200-seitigen Scan ablegen.
 
 #include "tessavon/core/ablage.h"
 #include "tessavon/core/lader.h"

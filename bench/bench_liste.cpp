@@ -1,5 +1,5 @@
-// Receipt list timings: 100 rows appended to a workbook that holds 20,000 (goal <= 0.5 s),
-// and a 20,000-row Belegliste.csv read back for the duplicate check (goal <= 50 ms).
+// Zeiten der Belegliste: 100 Zeilen an eine Arbeitsmappe mit 20.000 angehängt (Ziel <= 0,5 s),
+// und eine Belegliste.csv mit 20.000 Zeilen für die Dublettenprüfung zurückgelesen (Ziel <= 50 ms).
 
 #include "tessavon/core/liste.h"
 

@@ -1,4 +1,4 @@
-// Parser throughput on one core: generated till receipts and A4 invoices of 20 to 80 lines.
+// Durchsatz des Parsers auf einem Kern: erzeugte Kassenbons und A4-Rechnungen mit 20 bis 80 Zeilen.
 
 #include "tessavon/core/parser.h"
 #include "tessavon/core/text.h"
@@ -53,7 +53,7 @@ private:
         return QDate::currentDate().addDays(-wuerfel(1, 700)).toString(QStringLiteral("dd.MM.yyyy"));
     }
 
-    // Item lines until the receipt has `zeilen` lines once `rest` footer lines follow; returns the net sum.
+    // Postenzeilen, bis der Beleg mit `rest` folgenden Fußzeilen `zeilen` Zeilen hat; gibt die Nettosumme zurück.
     double positionen(QStringList& z, int zeilen, int rest)
     {
         double summe = 0;
@@ -114,7 +114,7 @@ int main()
         zeilen += text::zeilen(texte.last()).size();
     }
 
-    parser::parse_beleg(texte.first());  // builds the patterns once
+    parser::parse_beleg(texte.first());  // baut die Muster einmal
 
     const auto start = std::chrono::steady_clock::now();
     long long vollstaendig = 0;

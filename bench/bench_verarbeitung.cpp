@@ -1,5 +1,5 @@
-// Batch processing end to end: a 200-page text-layer PDF beside pdftotext on the same file,
-// and a 20-page image batch through the OCR with seconds per page and resident memory.
+// Stapelverarbeitung von Anfang bis Ende: ein 200-seitiges PDF mit Textebene neben pdftotext auf
+// derselben Datei, und ein Bilderstapel von 20 Seiten durch die OCR mit Sekunden je Seite und Arbeitsspeicher.
 
 #include "tessavon/core/lader.h"
 #include "tessavon/core/verarbeitung.h"
@@ -21,7 +21,7 @@ const QStringList LIEFERANTEN = {QStringLiteral("Hornbach Baumarkt AG"), QString
                                  QStringLiteral("Malerei Huber e.U."), QStringLiteral("Sonepar Österreich GmbH"),
                                  QStringLiteral("Metro Cash & Carry")};
 
-// An A4 invoice of some twenty lines with consistent amounts.
+// Eine A4-Rechnung mit etwa zwanzig Zeilen und stimmigen Beträgen.
 QStringList rechnung(int nummer)
 {
     const QDate datum = QDate(2026, 1, 1).addDays(nummer % 300);
@@ -98,7 +98,7 @@ void bilder(const QString& ordner)
 
 int main()
 {
-    testhilfen::sorge_fuer_gui();  // drawing the OCR pages needs it
+    testhilfen::sorge_fuer_gui();  // das Zeichnen der OCR-Seiten braucht es
     QTemporaryDir pdf_ordner;
     QTemporaryDir bild_ordner;
     textschicht(pdf_ordner.path());

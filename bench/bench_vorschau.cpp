@@ -1,8 +1,10 @@
-// How long the review page keeps the GUI thread when a receipt is shown or a page turned:
-// the preview is loaded synchronously, for a text PDF page and for a large photo.
+// Wie lange die Prüfseite den GUI-Thread belegt, wenn ein Beleg gezeigt oder eine Seite umgeblättert
+// wird: die Vorschau lädt synchron, für eine Text-PDF-Seite und für ein großes Foto.
 #include "hilfen/bilder.h"
 #include "hilfen/pdf.h"
 #include "tessavon/ui/hauptfenster.h"
+#include "ui/fensterteile.h"
+#include "ui/fensterzugang.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,7 +47,9 @@ int main(int argc, char** argv)
 
     Hauptfenster f;
     f.show();
-    f._verarbeitung_fertig({seiten, bild});
+    const testhilfen::Fensterteile t(f);
+    Fensterzugang{f}.uebergib({seiten, bild});
+    t.dateiliste->setCurrentRow(1);  // jede Runde beginnt beim Foto, damit die erste das PDF auch zeigt
     QApplication::processEvents();
 
     constexpr int RUNDEN = 15;
@@ -53,13 +57,13 @@ int main(int argc, char** argv)
     QElapsedTimer uhr;
     for (int i = 0; i < RUNDEN; ++i) {
         uhr.start();
-        f._zeige_beleg(0);
+        t.dateiliste->setCurrentRow(0);
         pdf_zeiten << uhr.nsecsElapsed() / 1e6;
         uhr.start();
-        f._blaettere(+1);
+        t.seite_vor->click();
         blaettern << uhr.nsecsElapsed() / 1e6;
         uhr.start();
-        f._zeige_beleg(1);
+        t.dateiliste->setCurrentRow(1);
         foto_zeiten << uhr.nsecsElapsed() / 1e6;
     }
     std::printf("Vorschau, Median aus %d Runden (GUI-Thread blockiert):\n", RUNDEN);

@@ -1,9 +1,10 @@
-// Makes the guide's two pictures from the real window: the start page and the review page with a
-// few made-up receipts, drawn offscreen with the program's style sheet.
-//   hilfebilder <folder>   writes <folder>/start.png and <folder>/pruefen.png
+// Macht die beiden Bilder der Anleitung aus dem echten Fenster: die Startseite und die Prüfseite mit
+// ein paar erfundenen Belegen, offscreen mit dem Stylesheet des Programms gezeichnet.
+//   hilfebilder <Ordner>   schreibt <Ordner>/start.png und <Ordner>/pruefen.png
 #include "tessavon/core/fehler.h"
 #include "tessavon/ui/hauptfenster.h"
 #include "tessavon/ui/stil.h"
+#include "tests/ui/fensterzugang.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int BILDBREITE = 680;
 
-// One page of a batch scan: a heading and its lines; an amount after a tab stands right-aligned.
+// Eine Seite eines Stapelscans: eine Überschrift und ihre Zeilen; ein Betrag nach einem Tabulator steht rechtsbündig.
 void schreibe_seite(QPainter& maler, const QStringList& zeilen)
 {
     QFont schrift(u"DejaVu Sans"_s);
@@ -45,7 +46,7 @@ void schreibe_seite(QPainter& maler, const QStringList& zeilen)
     }
 }
 
-// A four-page batch scan: a till receipt, a two-page invoice and a delivery note.
+// Ein vierseitiger Stapelscan: ein Kassenbon, eine zweiseitige Rechnung und ein Lieferschein.
 QString schreibe_stapel(const QString& ordner)
 {
     const QString pfad = QDir(ordner).filePath(u"Stapel_August.pdf"_s);
@@ -90,7 +91,7 @@ Beleg beleg(const QString& quelle, int seite, bool mehrseitig, Status status, co
     return b;
 }
 
-// A run as it looks half-way through the review; receipt 2 (a two-page invoice) is the one shown.
+// Ein Lauf, wie er mitten in der Prüfung aussieht; gezeigt ist Beleg 2 (eine zweiseitige Rechnung).
 QList<Beleg> beispielbelege(const QString& ordner, const QString& stapel)
 {
     const auto datei = [&](const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
@@ -114,7 +115,7 @@ QList<Beleg> beispielbelege(const QString& ordner, const QString& stapel)
     return belege;
 }
 
-// Written at the width the guide shows them, so the guide draws them without scaling.
+// In der Breite geschrieben, in der die Anleitung sie zeigt: so zeichnet sie sie ohne Skalieren.
 bool speichere(QWidget* seite, const QString& pfad)
 {
     const QImage bild = seite->grab().toImage().convertToFormat(QImage::Format_RGB32).scaledToWidth(
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Aufruf: hilfebilder <Zielordner>\n");
         return 2;
     }
-    // The window reads its settings and the learned suppliers: keep the user's own out of reach.
+    // Das Fenster liest seine Einstellungen und die gelernten Lieferanten: die des Benutzers bleiben außer Reichweite.
     QTemporaryDir arbeit;
     qputenv("APPDATA", QDir(arbeit.path()).filePath(u"appdata"_s).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(arbeit.path()).filePath(u"config"_s).toLocal8Bit());
@@ -155,16 +156,17 @@ int main(int argc, char** argv)
     tessavon::ui::hauptfenster::Hauptfenster fenster;
     fenster.show();
     QApplication::processEvents();
-    bool gut = speichere(fenster.seite_start, ziel.filePath(u"start.png"_s));
+    // Die Seiten in der Reihenfolge des Stapels: Start, Arbeit, Prüfen, Fertig.
+    const auto* seiten = qobject_cast<QStackedWidget*>(fenster.centralWidget());
+    bool gut = speichere(seiten->widget(0), ziel.filePath(u"start.png"_s));
 
     const QString quellordner = QDir(arbeit.path()).filePath(u"Belege August"_s);
     QDir().mkpath(quellordner);
-    fenster.belege = beispielbelege(quellordner, schreibe_stapel(quellordner));
-    fenster.seiten->setCurrentWidget(fenster.seite_pruefen);
+    const QList<Beleg> belege = beispielbelege(quellordner, schreibe_stapel(quellordner));
+    tessavon::ui::hauptfenster::Fensterzugang{fenster}.uebergib(belege);
     QApplication::processEvents();
-    fenster._fuelle_liste();
-    fenster._zeige_beleg(2);
+    fenster.findChild<QListWidget*>()->setCurrentRow(2);
     QApplication::processEvents();
-    gut = speichere(fenster.seite_pruefen, ziel.filePath(u"pruefen.png"_s)) && gut;
+    gut = speichere(seiten->widget(2), ziel.filePath(u"pruefen.png"_s)) && gut;
     return gut ? 0 : 1;
 }

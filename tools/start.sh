@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Baut das Programm und startet es.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

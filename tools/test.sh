@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Usage: tools/test.sh [build-folder] [extra cmake options]
+# Baut alles und führt jeden Test aus. Aufruf: tools/test.sh [Build-Ordner] [weitere CMake-Optionen]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -29,7 +29,7 @@ QString _bild(const QString& name, int breite)
     const QString pfad = QDir(BILDER()).filePath(name);
     if (!QFileInfo::exists(pfad))
         return {};
-    // The URI is percent-encoded already; escaping keeps a "&" of a folder name valid HTML.
+    // Die URI ist schon prozentkodiert; das Maskieren hält ein „&“ im Ordnernamen gültiges HTML.
     const QString uri = QUrl::fromLocalFile(pfad).toString(QUrl::FullyEncoded).toHtmlEscaped();
     return u"<p><img src=\"%1\" width=\"%2\"></p>"_s.arg(uri, QString::number(breite));
 }

@@ -6,12 +6,12 @@
 
 namespace tessavon::ui::hilfe {
 
-// <program folder>/tessavon/hilfe, absolute, links resolved; fixed on first call (at start-up).
+// <Programmordner>/tessavon/hilfe, absolut, Verweise aufgelöst; beim ersten Aufruf (dem Start) festgelegt.
 const QString& BILDER();
 
-// A paragraph holding the picture, or "" when the file is missing.
+// Ein Absatz mit dem Bild, "" wenn die Datei fehlt.
 QString _bild(const QString& name, int breite = 680);
-// The whole guide as HTML.
+// Die ganze Anleitung als HTML.
 QString _html();
 
 class HilfeDialog : public QDialog {

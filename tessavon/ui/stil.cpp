@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One rule of the sheet: selector, then each property on its own line, the closing brace alone.
+// Eine Regel des Stylesheets: der Selektor, dann jede Eigenschaft auf eigener Zeile, die schließende Klammer allein.
 QString regel(const QString& selektor, std::initializer_list<QString> eigenschaften)
 {
     QString text = selektor + u" {\n"_s;
@@ -58,7 +58,7 @@ QString baue_qss()
 
 }  // namespace
 
-// Built once at load time; the inline colour constants of the header are initialised before it.
+// Einmal beim Laden gebaut; die Farbkonstanten des Headers sind schon vorher belegt.
 const QString QSS = baue_qss();
 
 }  // namespace tessavon::ui::stil

@@ -1,5 +1,5 @@
 #pragma once
-// One look for the whole window: ten colours and the application-wide style sheet.
+// Ein Aussehen für das ganze Fenster: zehn Farben und das Stylesheet der Anwendung.
 
 #include <QString>
 

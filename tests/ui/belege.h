@@ -1,5 +1,5 @@
 #pragma once
-// A complete, plausible receipt for window tests: 14.03.2026, net 72.83, VAT 14.57, gross 87.40.
+// Ein vollständiger, stimmiger Beleg für die Fenstertests: 14.03.2026, netto 72,83, USt 14,57, brutto 87,40.
 
 #include "tessavon/core/modelle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Answers the window's modal boxes and folder dialogs while a test waits in them.
-// Each answer is queued before the action that opens its dialog; every box seen is kept.
+// Beantwortet die modalen Meldungen und Ordnerdialoge des Fensters, während ein Test in ihnen wartet.
+// Jede Antwort steht bereit, bevor die Aktion ihren Dialog öffnet; jede gesehene Meldung wird aufbewahrt.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +19,7 @@ struct GeseheneBox {
     QString titel;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMap<QString, QMessageBox::ButtonRole> rollen;  // custom buttons: text -> role
+    QMap<QString, QMessageBox::ButtonRole> rollen;  // eigene Knöpfe: Text -> Rolle
 };
 
 class Dialoge {
@@ -33,7 +33,7 @@ public:
         uhr.start();
     }
 
-    // The next message box: record it, then press the standard button.
+    // Die nächste Meldung: merken, dann den Standardknopf drücken.
     void box(QMessageBox::StandardButton knopf)
     {
         antworten.push_back([this, knopf](QWidget* w) {
@@ -41,7 +41,7 @@ public:
                 mb->button(knopf)->click();
         });
     }
-    // The next message box: record it, then press the custom button with this text.
+    // Die nächste Meldung: merken, dann den eigenen Knopf mit diesem Text drücken.
     void box_knopf(const QString& text)
     {
         antworten.push_back([this, text](QWidget* w) {
@@ -55,7 +55,7 @@ public:
             mb->reject();
         });
     }
-    // The next message box: record it, then press Escape.
+    // Die nächste Meldung: merken, dann Escape drücken.
     void box_escape()
     {
         antworten.push_back([this](QWidget* w) {
@@ -63,7 +63,7 @@ public:
                 QTest::keyClick(mb, Qt::Key_Escape);
         });
     }
-    // The next folder dialog: record its caption and folder, then pick `ordner` ("" cancels).
+    // Der nächste Ordnerdialog: Titel und Ordner merken, dann `ordner` wählen ("" bricht ab).
     void ordner(const QString& ordner)
     {
         antworten.push_back([this, ordner](QWidget* w) {
@@ -78,10 +78,10 @@ public:
             if (ordner.isEmpty())
                 return d->reject();
             d->setDirectory(ordner);
-            static_cast<QDialog*>(d)->accept();  // QFileDialog's own accept, reached virtually
+            static_cast<QDialog*>(d)->accept();  // das accept von QFileDialog selbst, virtuell erreicht
         });
     }
-    // Any other modal widget (the guide): note its class and title, then close it.
+    // Jedes andere modale Widget (die Anleitung): Klasse und Titel notieren, dann schließen.
     void schliessen()
     {
         antworten.push_back([this](QWidget* w) {

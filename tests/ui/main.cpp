@@ -1,5 +1,5 @@
-// Window tests: one QApplication for the whole run, on the offscreen platform, with the
-// settings, the alias file and the home folder in a temporary folder of their own. Die
+// Fenstertests: eine QApplication für den ganzen Lauf, auf der Offscreen-Plattform, mit den
+// Einstellungen, der Aliasdatei und dem Heimordner in einem eigenen temporären Ordner. Die
 // Einstellungen sind auf jedem System eine INI-Datei, unter Windows sonst die Registry.
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,11 @@
-// The road of a run: confirming receipts, bulk confirmation, the filing flow and the done page.
+// Der Weg eines Laufs: Belege bestätigen, Sammelbestätigung, die Ablage und die Abschlussseite.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
 #include "dialoge.h"
 #include "einstellungen.h"
+#include "fensterteile.h"
+#include "fensterzugang.h"
 #include "hilfen/dateien.h"
 #include "hilfen/drucken.h"
 #include "hilfen/pdf.h"
@@ -47,10 +49,10 @@ Beleg beleg(const QString& name, Status status, const QString& lieferant = QStri
     return testbeleg(QStringLiteral("/gibt/es/nicht/") + name, status, lieferant);
 }
 
-QList<Status> statusliste(const Hauptfenster& f)
+QList<Status> statusliste(const Fensterzugang& zugang)
 {
     QList<Status> s;
-    for (const Beleg& b : f.belege)
+    for (const Beleg& b : zugang.belege())
         s << b.status;
     return s;
 }
@@ -68,33 +70,35 @@ protected:
         QFile::remove(aliase::DATEI());
     }
 
-    // Hands the receipts over the way the worker does at the end of a run.
-    void uebergib(const QList<Beleg>& belege) { f._verarbeitung_fertig(belege); }
+    // Übergibt die Belege, wie es der Arbeiter am Ende eines Laufs tut.
+    void uebergib(const QList<Beleg>& belege) { zugang.uebergib(belege); }
 
     void formular(const QString& datum, const QString& lieferant, int art, const QString& netto,
                   const QString& ust, const QString& brutto)
     {
-        f.f_datum->setText(datum);
-        f.f_lieferant->setText(lieferant);
-        f.f_art->setCurrentIndex(art);
-        f.f_netto->setText(netto);
-        f.f_ust->setText(ust);
-        f.f_brutto->setText(brutto);
+        t.f_datum->setText(datum);
+        t.f_lieferant->setText(lieferant);
+        t.f_art->setCurrentIndex(art);
+        t.f_netto->setText(netto);
+        t.f_ust->setText(ust);
+        t.f_brutto->setText(brutto);
     }
 
     Hauptfenster f;
+    const testhilfen::Fensterteile t{f};
+    const Fensterzugang zugang{f};
     testhilfen::Dialoge dialoge;
 };
 
 TEST_F(Ablauf, UebergabeZeigtDenErstenBeleg)
 {
     uebergib({beleg("a.png", Status::PRUEFEN, QStringLiteral("HORNBACH AG")), beleg("b.png", Status::ERKANNT)});
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_pruefen);
-    EXPECT_EQ(f.aktuell, 0);
-    EXPECT_EQ(f.dateiliste->count(), 2);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("HORNBACH AG"));
-    EXPECT_EQ(f._erkannter_lieferant.value(0), QStringLiteral("HORNBACH AG"));
-    EXPECT_EQ(f._erkannter_lieferant.value(1), QStringLiteral("Hornbach"));
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_pruefen);
+    EXPECT_EQ(zugang.aktuell(), 0);
+    EXPECT_EQ(t.dateiliste->count(), 2);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("HORNBACH AG"));
+    EXPECT_EQ(zugang.erkannter_lieferant().value(0), QStringLiteral("HORNBACH AG"));
+    EXPECT_EQ(zugang.erkannter_lieferant().value(1), QStringLiteral("Hornbach"));
 }
 
 TEST_F(Ablauf, EingabenWerdenInDerReihenfolgeGeprueft)
@@ -106,7 +110,7 @@ TEST_F(Ablauf, EingabenWerdenInDerReihenfolgeGeprueft)
         const char* netto;
         const char* ust;
         const char* brutto;
-        QString meldung;  // "" = accepted
+        QString meldung;  // "" = angenommen
     } faelle[] = {
         {"  14.03.2026 ", "Hornbach", 0, "72,83", "14,57", "87,40", ""},
         {"14.3.2026", "Hornbach", 0, "", "", "87,40", ""},
@@ -133,19 +137,19 @@ TEST_F(Ablauf, EingabenWerdenInDerReihenfolgeGeprueft)
         const qsizetype boxen = dialoge.boxen.size();
         if (!fall.meldung.isEmpty())
             dialoge.box(QMessageBox::Ok);
-        f._uebernehmen();
+        t.uebernehmen->click();
         if (fall.meldung.isEmpty()) {
             EXPECT_EQ(dialoge.boxen.size(), boxen);
-            EXPECT_EQ(f.belege[0].status, Status::BESTAETIGT);
-            EXPECT_TRUE(f.belege[0].hinweise.isEmpty());
-            EXPECT_EQ(f.dateiliste->item(0)->text().left(4), QStringLiteral("✓✓  "));
+            EXPECT_EQ(zugang.belege()[0].status, Status::BESTAETIGT);
+            EXPECT_TRUE(zugang.belege()[0].hinweise.isEmpty());
+            EXPECT_EQ(t.dateiliste->item(0)->text().left(4), QStringLiteral("✓✓  "));
         } else {
             ASSERT_EQ(dialoge.boxen.size(), boxen + 1);
             EXPECT_EQ(dialoge.boxen.last().text, fall.meldung);
             EXPECT_EQ(dialoge.boxen.last().titel, QStringLiteral("Tessavon"));
             EXPECT_EQ(dialoge.boxen.last().icon, QMessageBox::Warning);
-            EXPECT_EQ(f.belege[0], vorher) << "nichts geändert";
-            EXPECT_EQ(f.dateiliste->item(0)->text(), QStringLiteral("!  a.png"));
+            EXPECT_EQ(zugang.belege()[0], vorher) << "nichts geändert";
+            EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("!  a.png"));
         }
     }
 }
@@ -156,8 +160,8 @@ TEST_F(Ablauf, UebernehmenSchreibtDenDatensatz)
     uebergib({beleg("a.png", Status::ERKANNT), lieferschein, beleg("c.png", Status::PRUEFEN)});
     formular(QStringLiteral("1.3.2026"), QStringLiteral("  Bauhaus "), 0, QString(), QString(),
              QStringLiteral("1.234,50 €"));
-    f._uebernehmen();
-    const Beleg& a = f.belege[0];
+    t.uebernehmen->click();
+    const Beleg& a = zugang.belege()[0];
     EXPECT_EQ(a.datum, QDate(2026, 3, 1));
     EXPECT_EQ(a.lieferant, QStringLiteral("Bauhaus"));
     EXPECT_EQ(a.netto, std::nullopt);
@@ -165,19 +169,19 @@ TEST_F(Ablauf, UebernehmenSchreibtDenDatensatz)
     EXPECT_EQ(a.brutto, 1234.5);
     EXPECT_EQ(a.art, QStringLiteral("rechnung"));
 
-    ASSERT_EQ(f.aktuell, 1);
-    f.f_art->setCurrentIndex(2);
-    f._uebernehmen();
-    const Beleg& ls = f.belege[1];
+    ASSERT_EQ(zugang.aktuell(), 1);
+    t.f_art->setCurrentIndex(2);
+    t.uebernehmen->click();
+    const Beleg& ls = zugang.belege()[1];
     EXPECT_EQ(ls.art, QStringLiteral("lieferschein"));
     EXPECT_EQ(ls.brutto, std::nullopt) << "Betrag im Formular fällt weg";
     EXPECT_EQ(ls.netto, std::nullopt);
-    EXPECT_EQ(f.aktuell, 2);
+    EXPECT_EQ(zugang.aktuell(), 2);
 
-    f._uebernehmen();  // unchanged form: the values as shown, with two decimals
-    EXPECT_EQ(f.belege[2].netto, 72.83);
-    EXPECT_EQ(f.belege[2].brutto, 87.4);
-    EXPECT_EQ(statusliste(f), (QList<Status>{Status::BESTAETIGT, Status::BESTAETIGT, Status::BESTAETIGT}));
+    t.uebernehmen->click();  // Formular unverändert: die Werte wie gezeigt, mit zwei Nachkommastellen
+    EXPECT_EQ(zugang.belege()[2].netto, 72.83);
+    EXPECT_EQ(zugang.belege()[2].brutto, 87.4);
+    EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::BESTAETIGT, Status::BESTAETIGT, Status::BESTAETIGT}));
 }
 
 TEST_F(Ablauf, WeiterZumNaechstenOffenenBeleg)
@@ -187,16 +191,16 @@ TEST_F(Ablauf, WeiterZumNaechstenOffenenBeleg)
         for (int i = 0; i < status.size(); ++i)
             belege << beleg(QStringLiteral("%1.png").arg(i), status[i]);
         uebergib(belege);
-        f._zeige_beleg(von);
-        f._uebernehmen();
-        return f.aktuell;
+        t.dateiliste->setCurrentRow(von);
+        t.uebernehmen->click();
+        return zugang.aktuell();
     };
     using S = Status;
     EXPECT_EQ(lauf({S::ERKANNT, S::ERKANNT, S::PRUEFEN, S::BESTAETIGT, S::PRUEFEN}, 2), 4);
     EXPECT_EQ(lauf({S::ERKANNT, S::ERKANNT, S::PRUEFEN, S::BESTAETIGT, S::BESTAETIGT}, 2), 3);
     EXPECT_EQ(lauf({S::ERKANNT, S::ERKANNT, S::PRUEFEN, S::FEHLER, S::ERKANNT}, 2), 4);
     EXPECT_EQ(lauf({S::PRUEFEN, S::ERKANNT, S::PRUEFEN}, 2), 2) << "der letzte bleibt";
-    EXPECT_EQ(f.zaehler->text(), QStringLiteral("Beleg 3 von 3 – 2.png"));
+    EXPECT_EQ(t.zaehler->text(), QStringLiteral("Beleg 3 von 3 – 2.png"));
 }
 
 TEST_F(Ablauf, KorrigierterLieferantWirdGelernt)
@@ -204,33 +208,33 @@ TEST_F(Ablauf, KorrigierterLieferantWirdGelernt)
     uebergib({beleg("a.png", Status::ERKANNT, QStringLiteral("HORNBACH BAUMARKT AG")),
               beleg("b.png", Status::ERKANNT, QStringLiteral("Hornbach")),
               beleg("c.png", Status::PRUEFEN, QString())});
-    f.f_lieferant->setText(QStringLiteral("Hornbach"));
-    f._uebernehmen();
+    t.f_lieferant->setText(QStringLiteral("Hornbach"));
+    t.uebernehmen->click();
     const aliase::Aliastabelle erwartet = {{QStringLiteral("Hornbach"), {QStringLiteral("HORNBACH BAUMARKT AG")}}};
-    EXPECT_EQ(f.alias_db, erwartet);
+    EXPECT_EQ(zugang.alias_db(), erwartet);
     EXPECT_EQ(aliase::lade(), erwartet) << "gespeichert";
 
-    // Case only: saved again, nothing added.
+    // Nur die Schreibweise: wieder gespeichert, nichts hinzugefügt.
     ASSERT_TRUE(QFile::remove(aliase::DATEI()));
-    f.f_lieferant->setText(QStringLiteral("hornbach"));
-    f._uebernehmen();
-    EXPECT_EQ(f.alias_db, erwartet);
+    t.f_lieferant->setText(QStringLiteral("hornbach"));
+    t.uebernehmen->click();
+    EXPECT_EQ(zugang.alias_db(), erwartet);
     EXPECT_TRUE(QFile::exists(aliase::DATEI()));
 
-    // Nothing recognised: nothing learned or saved.
+    // Nichts erkannt: nichts gelernt, nichts gespeichert.
     ASSERT_TRUE(QFile::remove(aliase::DATEI()));
-    f.f_lieferant->setText(QStringLiteral("Obi"));
-    f._uebernehmen();
-    EXPECT_EQ(f.alias_db, erwartet);
+    t.f_lieferant->setText(QStringLiteral("Obi"));
+    t.uebernehmen->click();
+    EXPECT_EQ(zugang.alias_db(), erwartet);
     EXPECT_FALSE(QFile::exists(aliase::DATEI()));
     EXPECT_FALSE(einstellungen().contains(QStringLiteral("eigene_firma")));
 
-    // Confirming again still compares with the name recognised at the end of the batch.
-    f._zeige_beleg(0);
-    f.f_lieferant->setText(QStringLiteral("Hornbach Baumarkt"));
-    f._uebernehmen();
-    EXPECT_EQ(f.alias_db.back().first, QStringLiteral("Hornbach Baumarkt"));
-    EXPECT_EQ(f.alias_db.back().second, QStringList{QStringLiteral("HORNBACH BAUMARKT AG")});
+    // Erneutes Bestätigen vergleicht weiter mit dem Namen, der am Ende des Stapels erkannt war.
+    t.dateiliste->setCurrentRow(0);
+    t.f_lieferant->setText(QStringLiteral("Hornbach Baumarkt"));
+    t.uebernehmen->click();
+    EXPECT_EQ(zugang.alias_db().back().first, QStringLiteral("Hornbach Baumarkt"));
+    EXPECT_EQ(zugang.alias_db().back().second, QStringList{QStringLiteral("HORNBACH BAUMARKT AG")});
 }
 
 TEST_F(Ablauf, AusgangsrechnungMerktDieEigeneFirma)
@@ -241,46 +245,46 @@ TEST_F(Ablauf, AusgangsrechnungMerktDieEigeneFirma)
     Beleg leer = aus;
     leer.lieferant.clear();
     uebergib({leer, aus});
-    f.f_lieferant->setText(QStringLiteral("Kunde Maier"));
-    f._uebernehmen();
+    t.f_lieferant->setText(QStringLiteral("Kunde Maier"));
+    t.uebernehmen->click();
     EXPECT_EQ(einstellungen().value(QStringLiteral("eigene_firma")).toString(), QStringLiteral("Alt GmbH"));
-    ASSERT_EQ(f.aktuell, 1);
-    f.f_lieferant->setText(QStringLiteral("Kunde Huber"));
-    f._uebernehmen();
+    ASSERT_EQ(zugang.aktuell(), 1);
+    t.f_lieferant->setText(QStringLiteral("Kunde Huber"));
+    t.uebernehmen->click();
     EXPECT_EQ(einstellungen().value(QStringLiteral("eigene_firma")).toString(), QStringLiteral("Palvenor Tischlerei"));
-    EXPECT_EQ(f.belege[1].lieferant, QStringLiteral("Kunde Huber"));
-    EXPECT_TRUE(f.alias_db.empty());
+    EXPECT_EQ(zugang.belege()[1].lieferant, QStringLiteral("Kunde Huber"));
+    EXPECT_TRUE(zugang.alias_db().empty());
     EXPECT_FALSE(QFile::exists(aliase::DATEI()));
 }
 
 TEST_F(Ablauf, AliasdateiNichtSchreibbarBestaetigtTrotzdem)
 {
-    // A file where the folder "Tessavon" should be: the folder cannot be made.
+    // Eine Datei, wo der Ordner "Tessavon" hin soll: der Ordner lässt sich nicht anlegen.
     const QString ordner = QFileInfo(aliase::DATEI()).absolutePath();
     ASSERT_TRUE(ordner.startsWith(qEnvironmentVariable("APPDATA"))) << "nur im Testordner";
     QDir(ordner).removeRecursively();
     testhilfen::schreibe_datei(ordner, "im Weg");
     uebergib({beleg("a.png", Status::ERKANNT, QStringLiteral("HORNBACH BAUMARKT AG")), beleg("b.png", Status::PRUEFEN)});
-    f.f_lieferant->setText(QStringLiteral("Hornbach"));
+    t.f_lieferant->setText(QStringLiteral("Hornbach"));
     dialoge.box(QMessageBox::Ok);
-    f._uebernehmen();
+    t.uebernehmen->click();
     QFile::remove(ordner);
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_TRUE(dialoge.boxen[0].text.startsWith(QStringLiteral(
         "Der Beleg wird übernommen, aber „aliase.json“ konnte nicht geschrieben werden")))
         << dialoge.boxen[0].text.toStdString();
     EXPECT_TRUE(dialoge.boxen[0].text.contains(QStringLiteral("Dateifehler: ")));
-    EXPECT_EQ(f.belege[0].status, Status::BESTAETIGT);
-    EXPECT_EQ(f.belege[0].lieferant, QStringLiteral("Hornbach"));
-    EXPECT_EQ(f.alias_db.size(), 1u) << "bleibt im Speicher gelernt";
-    EXPECT_EQ(f.aktuell, 1);
+    EXPECT_EQ(zugang.belege()[0].status, Status::BESTAETIGT);
+    EXPECT_EQ(zugang.belege()[0].lieferant, QStringLiteral("Hornbach"));
+    EXPECT_EQ(zugang.alias_db().size(), 1u) << "bleibt im Speicher gelernt";
+    EXPECT_EQ(zugang.aktuell(), 1);
 }
 
 TEST_F(Ablauf, SammelbestaetigungFragtUndMeldet)
 {
     uebergib({beleg("a.png", Status::PRUEFEN), beleg("b.png", Status::FEHLER)});
     dialoge.box(QMessageBox::Ok);
-    f._alle_erkannten_bestaetigen();
+    t.sammel_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].text,
               QStringLiteral("Keine automatisch erkannten Belege offen –\ndie restlichen brauchen deinen Blick."));
@@ -291,36 +295,36 @@ TEST_F(Ablauf, SammelbestaetigungFragtUndMeldet)
     uebergib({beleg("a.png", S::FEHLER), beleg("b.png", S::ERKANNT), mit_hinweis, beleg("d.png", S::PRUEFEN),
               beleg("e.png", S::ERKANNT), beleg("f.png", S::PRUEFEN)});
     dialoge.box(QMessageBox::No);
-    f._alle_erkannten_bestaetigen();
+    t.sammel_knopf->click();
     EXPECT_EQ(dialoge.boxen[1].text,
               QStringLiteral("3 Belege wurden ohne Auffälligkeiten erkannt.\nAlle auf einmal bestätigen?"));
     EXPECT_EQ(dialoge.boxen[1].icon, QMessageBox::Question);
-    EXPECT_EQ(statusliste(f), (QList<S>{S::FEHLER, S::ERKANNT, S::ERKANNT, S::PRUEFEN, S::ERKANNT, S::PRUEFEN}));
+    EXPECT_EQ(statusliste(zugang), (QList<S>{S::FEHLER, S::ERKANNT, S::ERKANNT, S::PRUEFEN, S::ERKANNT, S::PRUEFEN}));
 
-    f.f_lieferant->setText(QStringLiteral("wird nicht gelesen"));
+    t.f_lieferant->setText(QStringLiteral("wird nicht gelesen"));
     dialoge.box(QMessageBox::Yes);
     dialoge.box(QMessageBox::Ok);
-    f._alle_erkannten_bestaetigen();
-    EXPECT_EQ(statusliste(f), (QList<S>{S::FEHLER, S::BESTAETIGT, S::BESTAETIGT, S::PRUEFEN, S::BESTAETIGT, S::PRUEFEN}));
+    t.sammel_knopf->click();
+    EXPECT_EQ(statusliste(zugang), (QList<S>{S::FEHLER, S::BESTAETIGT, S::BESTAETIGT, S::PRUEFEN, S::BESTAETIGT, S::PRUEFEN}));
     EXPECT_EQ(dialoge.boxen[3].text, QStringLiteral("3 Belege bestätigt.\n2 Beleg(e) brauchen noch deinen Blick."));
     EXPECT_EQ(dialoge.boxen[3].icon, QMessageBox::Information);
-    EXPECT_EQ(f.aktuell, 3);
-    EXPECT_EQ(f.belege[2].hinweise, QStringList{QStringLiteral("bleibt")});
-    EXPECT_EQ(f.belege[0].lieferant, QStringLiteral("Hornbach"));
-    EXPECT_EQ(f.dateiliste->item(4)->text(), QStringLiteral("✓✓  e.png"));
+    EXPECT_EQ(zugang.aktuell(), 3);
+    EXPECT_EQ(zugang.belege()[2].hinweise, QStringList{QStringLiteral("bleibt")});
+    EXPECT_EQ(zugang.belege()[0].lieferant, QStringLiteral("Hornbach"));
+    EXPECT_EQ(t.dateiliste->item(4)->text(), QStringLiteral("✓✓  e.png"));
 
     uebergib({beleg("a.png", S::ERKANNT), beleg("b.png", S::FEHLER), beleg("c.png", S::ERKANNT)});
-    f._zeige_beleg(1);
-    f.f_lieferant->setText(QStringLiteral("getippt"));
+    t.dateiliste->setCurrentRow(1);
+    t.f_lieferant->setText(QStringLiteral("getippt"));
     dialoge.box(QMessageBox::Yes);
     dialoge.box(QMessageBox::Ok);
-    f._alle_erkannten_bestaetigen();
+    t.sammel_knopf->click();
     EXPECT_EQ(dialoge.boxen[5].text, QStringLiteral("2 Belege bestätigt – alles erledigt, du kannst sortieren."));
-    EXPECT_EQ(f.aktuell, 1);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("Hornbach")) << "neu gezeichnet";
+    EXPECT_EQ(zugang.aktuell(), 1);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("Hornbach")) << "neu gezeichnet";
 }
 
-// ---------------------------------------------------------------- filing
+// ---------------------------------------------------------------- Ablage
 
 const QString RECHNUNG = QStringLiteral(
     "Hornbach Baumarkt AG\nRechnung Nr. 4711\nDatum: 14.03.2026\nNetto 72,83\nUSt 20% 14,57\nSumme 87,40");
@@ -331,7 +335,7 @@ const QString BAUHAUS = QStringLiteral(
 const QString BAUHAUS_2 = QStringLiteral("Bauhaus\nSeite 2 von 2\nVielen Dank");
 const QString AUFBEWAHRUNG = QStringLiteral("\n\nZur Info: Aufbewahrungspflicht 7 Jahre (§ 132 BAO) – Belege aus ");
 
-// Name, size and content hash of everything below `ordner`, sorted.
+// Name, Größe und Inhaltsprüfsumme von allem unter `ordner`, sortiert.
 QStringList abdruck(const QString& ordner)
 {
     QStringList zeilen;
@@ -345,7 +349,7 @@ QStringList abdruck(const QString& ordner)
     return zeilen;
 }
 
-// Every file below `ordner` as a relative path, sorted.
+// Jede Datei unter `ordner` als relativer Pfad, sortiert.
 QStringList dateien(const QString& ordner)
 {
     QStringList namen;
@@ -356,7 +360,7 @@ QStringList dateien(const QString& ordner)
     return namen;
 }
 
-// The records of "Belegliste.csv" without the byte-order mark.
+// Die Sätze von "Belegliste.csv" ohne die Bytereihenfolgemarke.
 QStringList csv_saetze(const QString& ordner)
 {
     QString text = QString::fromUtf8(testhilfen::lies_datei(QDir(ordner).filePath(QStringLiteral("Belegliste.csv"))));
@@ -373,10 +377,12 @@ protected:
     {
         Ablauf::SetUp();
         ASSERT_TRUE(quelle.isValid() && ziel.isValid());
-        f.quellordner = quelle.path();
     }
 
-    // A confirmed receipt whose source is a one-page text PDF of its own.
+    // Wie am Ende eines Laufs aus dem Ordner `quelle`: der Zielordnerdialog beginnt dort.
+    void uebergib(const QList<Beleg>& belege) { zugang.uebergib(belege, quelle.path()); }
+
+    // Ein bestätigter Beleg, dessen Quelle ein eigenes einseitiges Text-PDF ist.
     Beleg bestaetigter(const QString& name, const QDate& datum, const QString& lieferant = QStringLiteral("Hornbach"),
                        double brutto = 87.4)
     {
@@ -387,7 +393,7 @@ protected:
         return b;
     }
 
-    // Records the receipts in the target's list as if an earlier run had filed them.
+    // Trägt die Belege in die Liste des Zielordners ein, als hätte ein früherer Lauf sie abgelegt.
     void schon_abgelegt(QList<Beleg> belege)
     {
         for (Beleg& b : belege)
@@ -403,12 +409,12 @@ TEST_F(Ablage, OhneBestaetigteBelegeNurDieWarnung)
 {
     uebergib({beleg("a.pdf", Status::ERKANNT), beleg("b.pdf", Status::PRUEFEN), beleg("c.pdf", Status::FEHLER)});
     dialoge.box(QMessageBox::Ok);
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].text,
               QStringLiteral("Noch kein Beleg bestätigt – bitte zuerst Werte prüfen und übernehmen."));
     EXPECT_TRUE(dialoge.dialog_titel.isEmpty());
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_pruefen);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_pruefen);
 }
 
 TEST_F(Ablage, FrageNachUngeprueftenUndAbbrechen)
@@ -419,10 +425,10 @@ TEST_F(Ablage, FrageNachUngeprueftenUndAbbrechen)
     belege << beleg("e1.pdf", Status::ERKANNT) << beleg("e2.pdf", Status::ERKANNT) << beleg("p.pdf", Status::PRUEFEN)
            << beleg("x.pdf", Status::FEHLER);
     uebergib(belege);
-    const QList<Beleg> vorher = f.belege;
+    const QList<Beleg> vorher = zugang.belege();
 
     dialoge.box(QMessageBox::No);
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].text, QStringLiteral("3 Beleg(e) sind noch nicht geprüft und werden NICHT abgelegt.\n"
                                                     "Trotzdem 4 bestätigte Belege sortieren?"));
@@ -431,14 +437,14 @@ TEST_F(Ablage, FrageNachUngeprueftenUndAbbrechen)
 
     dialoge.box(QMessageBox::Yes);
     dialoge.ordner(QString());
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     EXPECT_EQ(dialoge.dialog_titel, QStringList{QStringLiteral("Zielordner für die sortierten Belege wählen")});
     EXPECT_EQ(dialoge.dialog_start, QStringList{QDir(quelle.path()).absolutePath()});
-    EXPECT_EQ(f.belege, vorher);
-    EXPECT_TRUE(f.zielordner.isEmpty());
+    EXPECT_EQ(zugang.belege(), vorher);
+    EXPECT_TRUE(zugang.zielordner().isEmpty());
     EXPECT_TRUE(dateien(ziel.path()).isEmpty());
     EXPECT_FALSE(einstellungen().contains(QStringLiteral("lieferscheine_getrennt")));
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_pruefen);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_pruefen);
 }
 
 TEST_F(Ablage, ElfDoppelteNennenAchtNamenUndAbbrechenAendertNichts)
@@ -449,15 +455,15 @@ TEST_F(Ablage, ElfDoppelteNennenAchtNamenUndAbbrechenAendertNichts)
     schon_abgelegt(belege);
     belege << bestaetigter(QStringLiteral("neu.pdf"), QDate(2026, 2, 1));
     uebergib(belege);
-    const QList<Beleg> vorher = f.belege;
+    const QList<Beleg> vorher = zugang.belege();
     const QStringList liste_vorher = csv_saetze(ziel.path());
 
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Abbrechen"));
     dialoge.ordner(ziel.path());
     dialoge.box_escape();
-    f._zur_ablage();
-    f._zur_ablage();
+    t.sortieren_knopf->click();
+    t.sortieren_knopf->click();
 
     ASSERT_EQ(dialoge.boxen.size(), 2);
     QStringList namen;
@@ -469,13 +475,13 @@ TEST_F(Ablage, ElfDoppelteNennenAchtNamenUndAbbrechenAendertNichts)
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.titel, QStringLiteral("Tessavon"));
         EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-        // The button box lays them out by role; what counts is each text's role.
+        // Die Knopfleiste ordnet sie nach Rolle; es zählt die Rolle jedes Textes.
         EXPECT_EQ(box.rollen, (QMap<QString, QMessageBox::ButtonRole>{{"Doppelte überspringen", QMessageBox::AcceptRole},
                                                                       {"Trotzdem ablegen", QMessageBox::DestructiveRole},
                                                                       {"Abbrechen", QMessageBox::RejectRole}}));
     }
-    EXPECT_EQ(f.belege, vorher);
-    EXPECT_EQ(f.zielordner, ziel.path()) << "bleibt gewählt";
+    EXPECT_EQ(zugang.belege(), vorher);
+    EXPECT_EQ(zugang.zielordner(), ziel.path()) << "bleibt gewählt";
     EXPECT_EQ(csv_saetze(ziel.path()), liste_vorher);
     EXPECT_EQ(dateien(ziel.path()), (QStringList{"Belegliste.csv", "Belegliste.xlsx"}));
     EXPECT_FALSE(einstellungen().contains(QStringLiteral("lieferscheine_getrennt")));
@@ -490,7 +496,7 @@ TEST_F(Ablage, AchtDoppelteOhneWeitereZeile)
     uebergib(belege);
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Abbrechen"));
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_FALSE(dialoge.boxen[0].text.contains(QStringLiteral("weitere")));
     EXPECT_TRUE(dialoge.boxen[0].text.contains(QStringLiteral("• 2026-01-08_Hornbach_87,40.pdf\n\nWie soll")));
@@ -503,7 +509,7 @@ TEST_F(Ablage, DoppelteUeberspringen)
     lieferschein.art = QStringLiteral("lieferschein");
     lieferschein.brutto.reset();
     schon_abgelegt({alt, lieferschein});
-    // Recorded with other blanks and case around the name: the key trims and lowers it.
+    // Mit anderen Leerzeichen und anderer Schreibweise eingetragen: der Schlüssel kürzt und senkt den Namen.
     Beleg gleich = alt;
     gleich.lieferant = QStringLiteral(" HORNBACH ");
     uebergib({gleich, lieferschein, bestaetigter(QStringLiteral("neu.pdf"), QDate(2026, 3, 16)),
@@ -512,22 +518,22 @@ TEST_F(Ablage, DoppelteUeberspringen)
     dialoge.box(QMessageBox::Yes);
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Doppelte überspringen"));
-    f._zur_ablage();
+    t.sortieren_knopf->click();
 
     ASSERT_EQ(dialoge.boxen.size(), 2);
     EXPECT_TRUE(dialoge.boxen[1].text.startsWith(QStringLiteral("1 Beleg(e) stehen laut Belegliste schon im Zielordner:")))
         << "ein Lieferschein hat keinen Schlüssel";
-    EXPECT_EQ(f.belege[0].status, Status::PRUEFEN);
-    EXPECT_EQ(f.belege[0].hinweise,
+    EXPECT_EQ(zugang.belege()[0].status, Status::PRUEFEN);
+    EXPECT_EQ(zugang.belege()[0].hinweise,
               QStringList{QStringLiteral("Bereits im Zielordner abgelegt (laut Belegliste) – übersprungen")});
-    EXPECT_FALSE(f.belege[0].zieldatei);
-    EXPECT_EQ(f.dateiliste->item(0)->text(), QStringLiteral("!  alt.pdf"));
-    EXPECT_EQ(f.belege[1].status, Status::ABGELEGT);
-    EXPECT_EQ(f.belege[2].status, Status::ABGELEGT);
-    EXPECT_EQ(f.fertig_text->text(), QStringLiteral("2 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n"
+    EXPECT_FALSE(zugang.belege()[0].zieldatei);
+    EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("!  alt.pdf"));
+    EXPECT_EQ(zugang.belege()[1].status, Status::ABGELEGT);
+    EXPECT_EQ(zugang.belege()[2].status, Status::ABGELEGT);
+    EXPECT_EQ(t.fertig_text->text(), QStringLiteral("2 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n"
                                                     "1 ungeprüfte Belege blieben unverändert im Quellordner.")
                                          + AUFBEWAHRUNG + QStringLiteral("2026 bis Ende 2033."));
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_fertig);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_fertig);
 }
 
 TEST_F(Ablage, AlleDoppeltUebersprungenNichtsZuTun)
@@ -536,18 +542,18 @@ TEST_F(Ablage, AlleDoppeltUebersprungenNichtsZuTun)
                            bestaetigter(QStringLiteral("b.pdf"), QDate(2026, 3, 15))};
     schon_abgelegt(belege);
     uebergib(belege);
-    f.ls_getrennt->setChecked(false);
+    t.ls_getrennt->setChecked(false);
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Doppelte überspringen"));
     dialoge.box(QMessageBox::Ok);
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 2);
     EXPECT_EQ(dialoge.boxen[1].text, QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
-    EXPECT_EQ(statusliste(f), (QList<Status>{Status::PRUEFEN, Status::PRUEFEN}));
-    EXPECT_EQ(f.dateiliste->item(1)->text(), QStringLiteral("!  b.pdf"));
+    EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::PRUEFEN, Status::PRUEFEN}));
+    EXPECT_EQ(t.dateiliste->item(1)->text(), QStringLiteral("!  b.pdf"));
     EXPECT_EQ(dateien(ziel.path()), (QStringList{"Belegliste.csv", "Belegliste.xlsx"}));
     EXPECT_FALSE(einstellungen().contains(QStringLiteral("lieferscheine_getrennt")));
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_pruefen);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_pruefen);
 }
 
 TEST_F(Ablage, TrotzdemAblegenGibtFreieNamen)
@@ -559,9 +565,9 @@ TEST_F(Ablage, TrotzdemAblegenGibtFreieNamen)
     uebergib(belege);
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Trotzdem ablegen"));
-    f._zur_ablage();
-    EXPECT_EQ(f.belege[0].status, Status::ABGELEGT);
-    EXPECT_EQ(f.belege[0].zieldatei,
+    t.sortieren_knopf->click();
+    EXPECT_EQ(zugang.belege()[0].status, Status::ABGELEGT);
+    EXPECT_EQ(zugang.belege()[0].zieldatei,
               ziel.filePath(QStringLiteral("2026/Eingangsrechnungen/03 März/2026-03-14_Hornbach_87,40 (2).pdf")));
     EXPECT_EQ(testhilfen::lies_datei(ziel.filePath(
                   QStringLiteral("2026/Eingangsrechnungen/03 März/2026-03-14_Hornbach_87,40.pdf"))),
@@ -576,20 +582,20 @@ TEST_F(Ablage, FehlgeschlageneAblageWirdGezaehlt)
                                QDate(2026, 5, 5)};
     for (int i = 0; i < tage.size(); ++i)
         belege << bestaetigter(QStringLiteral("b%1.pdf").arg(i), tage[i]);
-    // Gone after processing: this one cannot be copied; its year still counts.
+    // Nach der Verarbeitung verschwunden: dieser lässt sich nicht kopieren; sein Jahr zählt trotzdem.
     ASSERT_TRUE(QFile::remove(belege[3].quelle));
     uebergib(belege);
     dialoge.ordner(ziel.path());
-    f._zur_ablage();
+    t.sortieren_knopf->click();
 
-    EXPECT_EQ(f.fertig_text->text(),
+    EXPECT_EQ(t.fertig_text->text(),
               QStringLiteral("4 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.\n"
                              "• b3.pdf – Dateifehler: Datei nicht gefunden: ")
                   + belege[3].quelle + AUFBEWAHRUNG
                   + QStringLiteral("2023 bis Ende 2030, 2024 bis Ende 2031, 2026 bis Ende 2033."));
-    EXPECT_EQ(f.belege[3].status, Status::BESTAETIGT);
-    EXPECT_FALSE(f.belege[3].zieldatei);
-    EXPECT_EQ(statusliste(f).count(Status::ABGELEGT), 4);
+    EXPECT_EQ(zugang.belege()[3].status, Status::BESTAETIGT);
+    EXPECT_FALSE(zugang.belege()[3].zieldatei);
+    EXPECT_EQ(statusliste(zugang).count(Status::ABGELEGT), 4);
     EXPECT_EQ(csv_saetze(ziel.path()).size(), 5) << "Kopf und vier Zeilen";
     EXPECT_EQ(dateien(ziel.path()).size(), 6);
 }
@@ -606,8 +612,8 @@ TEST_F(Ablage, AlleFehlgeschlagen)
     }
     uebergib(belege);
     dialoge.ordner(ziel.path());
-    f._zur_ablage();
-    EXPECT_EQ(f.fertig_text->text(),
+    t.sortieren_knopf->click();
+    EXPECT_EQ(t.fertig_text->text(),
               QStringLiteral("0 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n10 Beleg(e) konnten nicht kopiert werden.\n")
                   + zeilen.mid(0, 8).join(u'\n') + QStringLiteral("\n… und 2 weitere") + AUFBEWAHRUNG
                   + QStringLiteral("2026 bis Ende 2033."));
@@ -622,34 +628,34 @@ TEST_F(Ablage, OhneGetrennteLieferscheineUndEinstellungGemerkt)
     ls.netto.reset();
     ls.ust.reset();
     uebergib({ls, beleg("kaputt.pdf", Status::FEHLER)});
-    f.ls_getrennt->setChecked(false);
+    t.ls_getrennt->setChecked(false);
     dialoge.ordner(ziel.path());
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     EXPECT_EQ(dateien(ziel.path()),
               (QStringList{"2026/Eingangsrechnungen/08 August/2026-08-26_Würth_Lieferschein.pdf", "Belegliste.csv",
                            "Belegliste.xlsx"}));
     EXPECT_EQ(einstellungen().value(QStringLiteral("lieferscheine_getrennt")).toBool(), false);
-    EXPECT_EQ(f.fertig_text->text(), QStringLiteral("1 Belege abgelegt, Belegliste.xlsx und .csv erstellt.")
+    EXPECT_EQ(t.fertig_text->text(), QStringLiteral("1 Belege abgelegt, Belegliste.xlsx und .csv erstellt.")
                                          + AUFBEWAHRUNG + QStringLiteral("2026 bis Ende 2033."))
         << "kein Satz über ungeprüfte Belege";
     Hauptfenster neu;
-    EXPECT_FALSE(neu.ls_getrennt->isChecked());
+    EXPECT_FALSE(testhilfen::Fensterteile(neu).ls_getrennt->isChecked());
 }
 
 TEST_F(Ablage, BeleglisteNichtSchreibbar)
 {
-    // A folder where the workbook should be: the receipts are filed, the list is not.
+    // Ein Ordner, wo die Arbeitsmappe hin soll: die Belege werden abgelegt, die Liste nicht.
     ASSERT_TRUE(QDir(ziel.path()).mkdir(QStringLiteral("Belegliste.xlsx")));
     uebergib({bestaetigter(QStringLiteral("a.pdf"), QDate(2026, 3, 14))});
     dialoge.ordner(ziel.path());
-    f._zur_ablage();
-    const QString text = f.fertig_text->text();
+    t.sortieren_knopf->click();
+    const QString text = t.fertig_text->text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("1 Belege abgelegt, aber die Belegliste konnte nicht geschrieben werden:\n")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("erstellt")));
     EXPECT_TRUE(text.endsWith(AUFBEWAHRUNG + QStringLiteral("2026 bis Ende 2033.")));
-    EXPECT_EQ(f.belege[0].status, Status::ABGELEGT);
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_fertig);
+    EXPECT_EQ(zugang.belege()[0].status, Status::ABGELEGT);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_fertig);
 }
 
 TEST_F(Ablage, BeleglisteNichtLesbar)
@@ -658,10 +664,10 @@ TEST_F(Ablage, BeleglisteNichtLesbar)
     uebergib({bestaetigter(QStringLiteral("a.pdf"), QDate(2026, 3, 14))});
     dialoge.ordner(ziel.path());
     dialoge.box(QMessageBox::Ok);
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_TRUE(dialoge.boxen[0].text.startsWith(QStringLiteral("Die Belegliste im Zielordner konnte nicht gelesen werden.\n")));
-    EXPECT_EQ(f.belege[0].status, Status::BESTAETIGT);
+    EXPECT_EQ(zugang.belege()[0].status, Status::BESTAETIGT);
     EXPECT_EQ(dateien(ziel.path()), QStringList{"Belegliste.csv"});
 }
 
@@ -671,53 +677,37 @@ TEST_F(Ablage, FertigseiteKnoepfe)
     const QString weg = ziel.filePath(QStringLiteral("gleich weg"));
     ASSERT_TRUE(QDir().mkpath(weg));
     dialoge.ordner(weg);
-    f._zur_ablage();
-    ASSERT_EQ(f.seiten->currentWidget(), f.seite_fertig);
-    EXPECT_EQ(f.fertig_titel->text(), QStringLiteral("Fertig!"));
+    t.sortieren_knopf->click();
+    ASSERT_EQ(t.seiten->currentWidget(), t.seite_fertig);
+    EXPECT_EQ(t.fertig_titel->text(), QStringLiteral("Fertig!"));
     ASSERT_TRUE(QDir(weg).removeRecursively());
 
-    QPushButton* oeffnen = nullptr;
-    QPushButton* weiter = nullptr;
-    for (auto* k : f.seite_fertig->findChildren<QPushButton*>())
-        (k->text() == QStringLiteral("Zielordner öffnen") ? oeffnen : weiter) = k;
-    ASSERT_TRUE(oeffnen && weiter);
-    EXPECT_EQ(weiter->text(), QStringLiteral("Weiteren Ordner verarbeiten"));
     dialoge.box(QMessageBox::Ok);
-    oeffnen->click();
+    t.oeffnen->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(dialoge.boxen[0].text.startsWith(QStringLiteral("Der Zielordner lässt sich nicht öffnen")));
-    weiter->click();
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
+    t.nochmal->click();
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
 }
 
-// ---------------------------------------------------------------- a whole run
+// ---------------------------------------------------------------- ein ganzer Lauf
 
 class Lauf : public Ablage {
 protected:
     void SetUp() override
     {
         Ablage::SetUp();
-        f.quellordner.clear();
         f.show();
     }
 
-    // Chooses the folder on the start page and waits for the review page.
+    // Wählt den Ordner auf der Startseite und wartet auf die Prüfseite.
     void verarbeite(const QString& ordner)
     {
         dialoge.ordner(ordner);
-        knopf(f.seite_start, QStringLiteral("Ordner wählen …"))->click();
-        ASSERT_EQ(f.seiten->currentWidget(), f.seite_arbeit);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 120000));
-    }
-
-    static QPushButton* knopf(QWidget* seite, const QString& text)
-    {
-        for (auto* k : seite->findChildren<QPushButton*>())
-            if (k->text() == text)
-                return k;
-        ADD_FAILURE() << "kein Knopf " << text.toStdString();
-        return nullptr;
+        t.waehlen->click();
+        ASSERT_EQ(t.seiten->currentWidget(), t.seite_arbeit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.seiten->currentWidget() == t.seite_pruefen; }, 120000));
     }
 
     void lege_quellen_an()
@@ -734,36 +724,36 @@ protected:
 TEST_F(Lauf, OrdnerAbbrechenUndOrdnerOhneBelege)
 {
     dialoge.ordner(QString());
-    knopf(f.seite_start, QStringLiteral("Ordner wählen …"))->click();
+    t.waehlen->click();
     EXPECT_EQ(dialoge.dialog_titel, QStringList{QStringLiteral("Ordner mit Belegen wählen")});
     EXPECT_TRUE(dialoge.boxen.isEmpty());
-    EXPECT_TRUE(f.quellordner.isEmpty());
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
+    EXPECT_TRUE(zugang.quellordner().isEmpty());
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
 
     testhilfen::schreibe(quelle.filePath("notiz.txt"), "x");
     testhilfen::schreibe(quelle.filePath("unter/beleg.pdf"), testhilfen::pdf_mit_texten({RECHNUNG}));
     dialoge.ordner(quelle.path());
     dialoge.box(QMessageBox::Ok);
-    knopf(f.seite_start, QStringLiteral("Ordner wählen …"))->click();
+    t.waehlen->click();
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].text, QStringLiteral("In diesem Ordner wurden keine Bilder oder PDFs gefunden."));
     EXPECT_EQ(dialoge.boxen[0].icon, QMessageBox::Information);
     EXPECT_EQ(dialoge.boxen[0].titel, QStringLiteral("Tessavon"));
-    EXPECT_EQ(QDir(f.quellordner), QDir(quelle.path()));
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
-    EXPECT_FALSE(f.worker);
+    EXPECT_EQ(QDir(zugang.quellordner()), QDir(quelle.path()));
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
+    EXPECT_FALSE(zugang.worker());
 }
 
 TEST_F(Lauf, GescheiterterStapelFuehrtZurStartseite)
 {
-    f.seiten->setCurrentWidget(f.seite_arbeit);
+    t.seiten->setCurrentWidget(t.seite_arbeit);
     dialoge.box(QMessageBox::Ok);
-    f._verarbeitung_gescheitert(QStringLiteral("Speichermangel: nicht genug Arbeitsspeicher"));
+    zugang.scheitere(QStringLiteral("Speichermangel: nicht genug Arbeitsspeicher"));
     ASSERT_EQ(dialoge.boxen.size(), 1);
     EXPECT_EQ(dialoge.boxen[0].text, QStringLiteral("Die Belege konnten nicht verarbeitet werden.\n"
                                                     "Speichermangel: nicht genug Arbeitsspeicher"));
     EXPECT_EQ(dialoge.boxen[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
 }
 
 TEST_F(Lauf, AbbauWaehrendDesLaufsWartetAufDenArbeiter)
@@ -771,27 +761,31 @@ TEST_F(Lauf, AbbauWaehrendDesLaufsWartetAufDenArbeiter)
     for (int i = 0; i < 20; ++i)
         testhilfen::schreibe(quelle.filePath(QStringLiteral("b%1.pdf").arg(i)), testhilfen::pdf_mit_texten({RECHNUNG}));
     auto fenster = std::make_unique<Hauptfenster>();
-    fenster->starte_verarbeitung(tessavon::core::lader::finde_belege(quelle.path()));
-    ASSERT_TRUE(fenster->worker);
-    fenster.reset();  // waits for the worker, which reads the window's alias table to the end
+    fenster->show();
+    dialoge.ordner(quelle.path());
+    testhilfen::Fensterteile(*fenster).waehlen->click();
+    ASSERT_TRUE(Fensterzugang{*fenster}.worker());
+    ASSERT_TRUE(Fensterzugang{*fenster}.worker()->isRunning());
+    fenster.reset();  // wartet auf den Arbeiter, der die Aliastabelle des Fensters bis zum Ende liest
 }
 
 const QString NOCH_IM_LAUF = QStringLiteral("Die Verarbeitung läuft noch. Jetzt beenden? Es wurde noch nichts abgelegt.");
 
 // Ein Lauf, dessen Arbeiter nach der ersten Seite wartet, bis `frei` ihn weiterlässt.
-void starte_wartenden_lauf(Hauptfenster& f, QSemaphore& frei)
+void starte_wartenden_lauf(const Fensterzugang& zugang, QSemaphore& frei)
 {
-    f.worker = std::make_unique<Verarbeiter>(
-        QList<tessavon::core::lader::Belegseite>{{QStringLiteral("/gibt/es/nicht/a.pdf"), 0, false}}, &f.alias_db);
-    QObject::connect(f.worker.get(), &Verarbeiter::fortschritt, f.worker.get(), [&frei] { frei.acquire(); },
+    auto& worker = zugang.worker();
+    worker = std::make_unique<Verarbeiter>(
+        QList<tessavon::core::lader::Belegseite>{{QStringLiteral("/gibt/es/nicht/a.pdf"), 0, false}}, &zugang.alias_db());
+    QObject::connect(worker.get(), &Verarbeiter::fortschritt, worker.get(), [&frei] { frei.acquire(); },
                      Qt::DirectConnection);
-    f.worker->start();
+    worker->start();
 }
 
 TEST_F(Lauf, SchliessenWaehrendDesLaufsFragtUndNeinLaesstIhnWeiterlaufen)
 {
     QSemaphore frei;
-    starte_wartenden_lauf(f, frei);
+    starte_wartenden_lauf(zugang, frei);
     dialoge.box(QMessageBox::No);
     EXPECT_FALSE(f.close());
     ASSERT_EQ(dialoge.boxen.size(), 1);
@@ -799,10 +793,10 @@ TEST_F(Lauf, SchliessenWaehrendDesLaufsFragtUndNeinLaesstIhnWeiterlaufen)
     EXPECT_EQ(dialoge.boxen[0].titel, QStringLiteral("Tessavon"));
     EXPECT_EQ(dialoge.boxen[0].icon, QMessageBox::Question);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.worker->isRunning());
+    EXPECT_TRUE(zugang.worker()->isRunning());
 
     frei.release();
-    ASSERT_TRUE(f.worker->wait(30000));
+    ASSERT_TRUE(zugang.worker()->wait(30000));
     EXPECT_TRUE(f.close()) << "ohne Lauf keine Frage";
     EXPECT_EQ(dialoge.boxen.size(), 1);
 }
@@ -815,7 +809,7 @@ TEST_F(SchliessenDeathTest, JaBeendetDenProzessSofortMitCodeNull)
     EXPECT_EXIT(
         {
             QSemaphore frei;
-            starte_wartenden_lauf(f, frei);
+            starte_wartenden_lauf(zugang, frei);
             // Wartete das Schließen auf den Arbeiter, käme es nie zurück: dann endet der Prozess hier mit 3.
             std::thread([] {
                 std::this_thread::sleep_for(std::chrono::seconds(30));
@@ -834,53 +828,53 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
     einstellungen().setValue(QStringLiteral("eigene_firma"), QStringLiteral("Palvenor Bau"));
     const QStringList quelle_vorher = abdruck(quelle.path());
 
-    // Run 1: six pages in five files (one continuation page, a text file left out).
+    // Lauf 1: sechs Seiten in fünf Dateien (eine Folgeseite, eine Textdatei bleibt außen vor).
     verarbeite(quelle.path());
-    EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));
-    EXPECT_EQ(f.balken->maximum(), 6);
-    EXPECT_EQ(f.balken->value(), 6);
-    EXPECT_EQ(f.arbeit_datei->text(), QStringLiteral("e_kaputt.pdf"));
+    EXPECT_EQ(zugang.worker()->eigene_firma, QStringLiteral("Palvenor Bau"));
+    EXPECT_EQ(t.balken->maximum(), 6);
+    EXPECT_EQ(t.balken->value(), 6);
+    EXPECT_EQ(t.arbeit_datei->text(), QStringLiteral("e_kaputt.pdf"));
     QStringList zeilen;
-    for (int i = 0; i < f.dateiliste->count(); ++i)
-        zeilen << f.dateiliste->item(i)->text();
+    for (int i = 0; i < t.dateiliste->count(); ++i)
+        zeilen << t.dateiliste->item(i)->text();
     EXPECT_EQ(zeilen, (QStringList{"✓  a_hornbach.pdf", "✓  b_maier.pdf", "✓  c_bauhaus.pdf · S. 1–2",
                                    "!  d_kopie.pdf", "✗  e_kaputt.pdf"}));
-    EXPECT_EQ(f.zaehler->text(), QStringLiteral("Beleg 1 von 5 – a_hornbach.pdf"));
-    EXPECT_FALSE(f.bildlabel->pixmap().isNull()) << "Vorschau der PDF-Seite";
-    f._springe(2);
-    EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 1 von 2"));
-    EXPECT_TRUE(f.hinweis_label->text().startsWith(QStringLiteral("Enthält 1 Folgeseite(n)")));
-    f._blaettere(+1);
-    EXPECT_FALSE(f.bildlabel->pixmap().isNull());
-    f._springe(4);
-    EXPECT_TRUE(f.hinweis_label->text().startsWith(QStringLiteral("Datei nicht lesbar: PDF-Fehler: ")))
-        << f.hinweis_label->text().toStdString();
-    EXPECT_EQ(f.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
+    EXPECT_EQ(t.zaehler->text(), QStringLiteral("Beleg 1 von 5 – a_hornbach.pdf"));
+    EXPECT_FALSE(t.bildlabel->pixmap().isNull()) << "Vorschau der PDF-Seite";
+    t.dateiliste->setCurrentRow(2);
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 1 von 2"));
+    EXPECT_TRUE(t.hinweis_label->text().startsWith(QStringLiteral("Enthält 1 Folgeseite(n)")));
+    t.seite_vor->click();
+    EXPECT_FALSE(t.bildlabel->pixmap().isNull());
+    t.dateiliste->setCurrentRow(4);
+    EXPECT_TRUE(t.hinweis_label->text().startsWith(QStringLiteral("Datei nicht lesbar: PDF-Fehler: ")))
+        << t.hinweis_label->text().toStdString();
+    EXPECT_EQ(t.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
 
-    // Bulk confirmation, then one corrected supplier.
+    // Sammelbestätigung, dann ein korrigierter Lieferant.
     dialoge.box(QMessageBox::Yes);
     dialoge.box(QMessageBox::Ok);
-    f.sammel_knopf->click();
+    t.sammel_knopf->click();
     EXPECT_EQ(dialoge.boxen[1].text, QStringLiteral("3 Belege bestätigt.\n1 Beleg(e) brauchen noch deinen Blick."));
-    EXPECT_EQ(f.aktuell, 3);
-    EXPECT_TRUE(f.hinweis_label->text().contains(QStringLiteral("a_hornbach.pdf"))) << "Hinweis auf das Original";
-    f._springe(1);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("Tischlerei Maier GmbH"));
-    f.f_lieferant->setText(QStringLiteral("Maier"));
-    f.uebernehmen->click();
-    EXPECT_EQ(f.aktuell, 3);
+    EXPECT_EQ(zugang.aktuell(), 3);
+    EXPECT_TRUE(t.hinweis_label->text().contains(QStringLiteral("a_hornbach.pdf"))) << "Hinweis auf das Original";
+    t.dateiliste->setCurrentRow(1);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("Tischlerei Maier GmbH"));
+    t.f_lieferant->setText(QStringLiteral("Maier"));
+    t.uebernehmen->click();
+    EXPECT_EQ(zugang.aktuell(), 3);
     const aliase::Aliastabelle gelernt = {{QStringLiteral("Maier"), {QStringLiteral("Tischlerei Maier GmbH")}}};
     EXPECT_EQ(aliase::lade(), gelernt);
 
-    // Filing into an empty target.
+    // Ablage in einen leeren Zielordner.
     dialoge.box(QMessageBox::Yes);
     dialoge.ordner(ziel.path());
-    f.sortieren_knopf->click();
+    t.sortieren_knopf->click();
     EXPECT_EQ(dialoge.boxen[2].text, QStringLiteral("1 Beleg(e) sind noch nicht geprüft und werden NICHT abgelegt.\n"
                                                     "Trotzdem 3 bestätigte Belege sortieren?"));
-    ASSERT_EQ(f.seiten->currentWidget(), f.seite_fertig);
+    ASSERT_EQ(t.seiten->currentWidget(), t.seite_fertig);
     EXPECT_EQ(dialoge.boxen.size(), 3) << "keine Doppelten-Frage";
-    EXPECT_EQ(f.fertig_text->text(), QStringLiteral("3 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n"
+    EXPECT_EQ(t.fertig_text->text(), QStringLiteral("3 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n"
                                                     "1 ungeprüfte Belege blieben unverändert im Quellordner.")
                                          + AUFBEWAHRUNG + QStringLiteral("2025 bis Ende 2032, 2026 bis Ende 2033."));
     EXPECT_EQ(dateien(ziel.path()), (QStringList{"2025/Eingangsrechnungen/05 Mai/2025-05-20_Bauhaus_12,00.pdf",
@@ -893,21 +887,21 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
                            "2026-03-14;Hornbach;72,83;14,57;87,40;2026-03-14_Hornbach_87,40.pdf;Eingangsrechnung",
                            "2026-04-02;Maier;100,00;20,00;120,00;2026-04-02_Maier_120,00.pdf;Eingangsrechnung"}))
         << "neue Zeilen nach Datum";
-    EXPECT_EQ(statusliste(f), (QList<Status>{Status::ABGELEGT, Status::ABGELEGT, Status::ABGELEGT, Status::PRUEFEN,
-                                             Status::FEHLER}));
+    EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::ABGELEGT, Status::ABGELEGT, Status::ABGELEGT, Status::PRUEFEN,
+                                                  Status::FEHLER}));
     EXPECT_EQ(einstellungen().value(QStringLiteral("lieferscheine_getrennt")).toBool(), true);
     const QStringList ziel_nach_eins = abdruck(ziel.path());
 
-    // Runs 2 and 3 into the same target: the learned name is used, and all three are recorded.
+    // Läufe 2 und 3 in denselben Zielordner: der gelernte Name gilt, und alle drei stehen schon in der Liste.
     const auto nochmal = [&] {
-        knopf(f.seite_fertig, QStringLiteral("Weiteren Ordner verarbeiten"))->click();
-        ASSERT_EQ(f.seiten->currentWidget(), f.seite_start);
+        t.nochmal->click();
+        ASSERT_EQ(t.seiten->currentWidget(), t.seite_start);
         verarbeite(quelle.path());
-        EXPECT_EQ(f.belege[1].lieferant, QStringLiteral("Maier")) << "gelernter Name";
-        EXPECT_EQ(f.balken->value(), 6);
+        EXPECT_EQ(zugang.belege()[1].lieferant, QStringLiteral("Maier")) << "gelernter Name";
+        EXPECT_EQ(t.balken->value(), 6);
         dialoge.box(QMessageBox::Yes);
         dialoge.box(QMessageBox::Ok);
-        f._alle_erkannten_bestaetigen();
+        t.sammel_knopf->click();
         dialoge.box(QMessageBox::Yes);
         dialoge.ordner(ziel.path());
     };
@@ -918,29 +912,29 @@ TEST_F(Lauf, VomOrdnerBisZurZweitenAblage)
 
     nochmal();
     dialoge.box_knopf(QStringLiteral("Abbrechen"));
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     EXPECT_EQ(dialoge.boxen.last().text, doppelt);
-    EXPECT_EQ(statusliste(f).count(Status::BESTAETIGT), 3);
+    EXPECT_EQ(statusliste(zugang).count(Status::BESTAETIGT), 3);
     EXPECT_EQ(abdruck(ziel.path()), ziel_nach_eins);
 
     dialoge.box(QMessageBox::Yes);
     dialoge.ordner(ziel.path());
     dialoge.box_knopf(QStringLiteral("Doppelte überspringen"));
     dialoge.box(QMessageBox::Ok);
-    f._zur_ablage();
+    t.sortieren_knopf->click();
     EXPECT_EQ(dialoge.boxen.last().text, QStringLiteral("Alle Belege waren bereits abgelegt – nichts zu tun."));
-    EXPECT_EQ(statusliste(f), (QList<Status>{Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN,
-                                             Status::FEHLER}));
-    EXPECT_EQ(f.dateiliste->item(0)->text(), QStringLiteral("!  a_hornbach.pdf"));
+    EXPECT_EQ(statusliste(zugang), (QList<Status>{Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN, Status::PRUEFEN,
+                                                  Status::FEHLER}));
+    EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("!  a_hornbach.pdf"));
     EXPECT_EQ(abdruck(ziel.path()), ziel_nach_eins);
 
-    // Run 3: the third answer files them again under free names. Nothing leads back from
-    // the review page; start over as after a filing.
-    f.seiten->setCurrentWidget(f.seite_fertig);
+    // Lauf 3: die dritte Antwort legt sie noch einmal unter freien Namen ab. Von der Prüfseite führt
+    // nichts zurück; neu beginnen wie nach einer Ablage.
+    t.seiten->setCurrentWidget(t.seite_fertig);
     nochmal();
     dialoge.box_knopf(QStringLiteral("Trotzdem ablegen"));
-    f._zur_ablage();
-    EXPECT_EQ(f.fertig_text->text().section(u'\n', 0, 0), QStringLiteral("3 Belege abgelegt, Belegliste.xlsx und .csv erstellt."));
+    t.sortieren_knopf->click();
+    EXPECT_EQ(t.fertig_text->text().section(u'\n', 0, 0), QStringLiteral("3 Belege abgelegt, Belegliste.xlsx und .csv erstellt."));
     EXPECT_TRUE(QFile::exists(ziel.filePath("2026/Eingangsrechnungen/03 März/2026-03-14_Hornbach_87,40 (2).pdf")));
     EXPECT_TRUE(QFile::exists(ziel.filePath("2026/Eingangsrechnungen/04 April/2026-04-02_Maier_120,00 (2).pdf")));
     EXPECT_EQ(csv_saetze(ziel.path()).size(), 7);

@@ -1,12 +1,14 @@
-// The frame: start-up state, title, constants, settings and the F1 key.
+// Der Rahmen: Zustand nach dem Start, Titel, Konstanten, Einstellungen und die Taste F1.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
 #include "dialoge.h"
 #include "einstellungen.h"
+#include "fensterteile.h"
+#include "fensterzugang.h"
 #include "ganz.h"
 #include "hilfen/drucken.h"
-#include "tessavon/app.h"
+#include "hilfen/pdf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,26 +38,29 @@ protected:
 TEST_F(Fenster, StartetMitVierSeitenAufDerStartseite)
 {
     Hauptfenster f;
+    const testhilfen::Fensterteile t(f);
+    const Fensterzugang zugang{f};
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tessavon 0.1.1"));
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(tessavon::APP_NAME) + u' ' + QString::fromUtf8(tessavon::VERSION));
     EXPECT_EQ(f.size(), QSize(1200, 780));
-    ASSERT_EQ(f.seiten->count(), 4);
-    EXPECT_EQ(f.centralWidget(), f.seiten);
-    EXPECT_EQ(f.seiten->widget(0), f.seite_start);
-    EXPECT_EQ(f.seiten->widget(1), f.seite_arbeit);
-    EXPECT_EQ(f.seiten->widget(2), f.seite_pruefen);
-    EXPECT_EQ(f.seiten->widget(3), f.seite_fertig);
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_start);
-    EXPECT_TRUE(f.belege.isEmpty());
-    EXPECT_EQ(f.aktuell, 0);
-    EXPECT_TRUE(f.alias_db.empty());
-    EXPECT_FALSE(f.worker);
-    EXPECT_EQ(f.einstellungen->organizationName(), QStringLiteral("Palvenor"));
-    EXPECT_EQ(f.einstellungen->applicationName(), QStringLiteral("Tessavon"));
+    ASSERT_NE(t.seiten, nullptr) << "der Seitenstapel ist das zentrale Widget";
+    ASSERT_EQ(t.seiten->count(), 4);
+    EXPECT_EQ(t.seiten->widget(0), t.seite_start);
+    EXPECT_EQ(t.seiten->widget(1), t.seite_arbeit);
+    EXPECT_EQ(t.seiten->widget(2), t.seite_pruefen);
+    EXPECT_EQ(t.seiten->widget(3), t.seite_fertig);
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_start);
+    EXPECT_TRUE(zugang.belege().isEmpty());
+    EXPECT_EQ(zugang.aktuell(), 0);
+    EXPECT_TRUE(zugang.alias_db().empty());
+    EXPECT_FALSE(zugang.worker());
+    const auto* speicher = f.findChild<QSettings*>();
+    ASSERT_NE(speicher, nullptr);
+    EXPECT_EQ(speicher->organizationName(), QStringLiteral("Palvenor"));
+    EXPECT_EQ(speicher->applicationName(), QStringLiteral("Tessavon"));
     // Eine INI-Datei im temporären Ordner der Tests, nie der Speicher des echten Programms.
-    EXPECT_EQ(f.einstellungen->format(), QSettings::IniFormat);
-    EXPECT_EQ(f.einstellungen->fileName(), einstellungen().fileName());
-    EXPECT_TRUE(f.einstellungen->fileName().startsWith(QDir::tempPath())) << f.einstellungen->fileName().toStdString();
+    EXPECT_EQ(speicher->format(), QSettings::IniFormat);
+    EXPECT_EQ(speicher->fileName(), einstellungen().fileName());
+    EXPECT_TRUE(speicher->fileName().startsWith(QDir::tempPath())) << speicher->fileName().toStdString();
 }
 
 TEST(Konstanten, StatussymboleUndBelegarten)
@@ -78,50 +83,57 @@ TEST_F(Fenster, HakenFuerLieferscheineKommtAusDenEinstellungen)
 {
     {
         Hauptfenster f;
-        EXPECT_TRUE(f.ls_getrennt->isChecked()) << "ohne Einstellung angehakt";
+        EXPECT_TRUE(testhilfen::Fensterteile(f).ls_getrennt->isChecked()) << "ohne Einstellung angehakt";
     }
     einstellungen().setValue("lieferscheine_getrennt", false);
     Hauptfenster f;
-    EXPECT_FALSE(f.ls_getrennt->isChecked());
+    EXPECT_FALSE(testhilfen::Fensterteile(f).ls_getrennt->isChecked());
 }
 
 TEST_F(Fenster, JederLaufLiestDieEigeneFirmaNeu)
 {
-    // Missing files: each page ends as FEHLER at once, without OCR.
-    const auto seiten = [](int n) {
-        QList<tessavon::core::lader::Belegseite> s;
-        for (int i = 0; i < n; ++i)
-            s.append({QStringLiteral("/gibt/es/nicht/%1.pdf").arg(i), 0, false});
-        return s;
-    };
+    // Kaputte PDFs: jede Seite endet sofort als FEHLER, ohne Texterkennung.
+    QTemporaryDir eins, zwei;
+    testhilfen::schreibe(eins.filePath("0.pdf"), testhilfen::kaputtes_pdf());
+    testhilfen::schreibe(zwei.filePath("0.pdf"), testhilfen::kaputtes_pdf());
+    testhilfen::schreibe(zwei.filePath("1.pdf"), testhilfen::kaputtes_pdf());
     const QString VORBEREITET = QStringLiteral("Texterkennung wird vorbereitet …");
     Hauptfenster f;
-    f.starte_verarbeitung(seiten(1));
-    EXPECT_EQ(f.worker->eigene_firma, QString()) << "erster Start ohne Einstellung";
-    EXPECT_EQ(f.arbeit_datei->text(), VORBEREITET);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
-    EXPECT_EQ(f.balken->value(), 1);
-    EXPECT_EQ(f.arbeit_datei->text(), QStringLiteral("0.pdf"));
+    f.show();
+    const testhilfen::Fensterteile t(f);
+    const Fensterzugang zugang{f};
+    testhilfen::Dialoge dialoge;
+    dialoge.ordner(eins.path());
+    t.waehlen->click();
+    ASSERT_TRUE(zugang.worker());
+    EXPECT_EQ(zugang.worker()->eigene_firma, QString()) << "erster Start ohne Einstellung";
+    EXPECT_EQ(t.arbeit_datei->text(), VORBEREITET);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.seiten->currentWidget() == t.seite_pruefen; }, 30000));
+    EXPECT_EQ(t.balken->value(), 1);
+    EXPECT_EQ(t.arbeit_datei->text(), QStringLiteral("0.pdf"));
 
     einstellungen().setValue("eigene_firma", "Palvenor Bau");
-    f.seiten->setCurrentWidget(f.seite_start);
-    f.starte_verarbeitung(seiten(2));
-    EXPECT_EQ(f.worker->eigene_firma, QStringLiteral("Palvenor Bau"));
-    EXPECT_EQ(f.balken->maximum(), 2);
-    EXPECT_EQ(f.balken->value(), 0);
-    EXPECT_EQ(f.arbeit_datei->text(), VORBEREITET) << "nicht der Name vom letzten Lauf";
-    EXPECT_EQ(f.seiten->currentWidget(), f.seite_arbeit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 30000));
-    EXPECT_EQ(f.belege.size(), 2) << "die Belege des ersten Laufs sind ersetzt";
+    t.seiten->setCurrentWidget(t.seite_start);
+    dialoge.ordner(zwei.path());
+    t.waehlen->click();
+    EXPECT_EQ(zugang.worker()->eigene_firma, QStringLiteral("Palvenor Bau"));
+    EXPECT_EQ(t.balken->maximum(), 2);
+    EXPECT_EQ(t.balken->value(), 0);
+    EXPECT_EQ(t.arbeit_datei->text(), VORBEREITET) << "nicht der Name vom letzten Lauf";
+    EXPECT_EQ(t.seiten->currentWidget(), t.seite_arbeit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.seiten->currentWidget() == t.seite_pruefen; }, 30000));
+    EXPECT_EQ(zugang.belege().size(), 2) << "die Belege des ersten Laufs sind ersetzt";
+    EXPECT_TRUE(dialoge.alle_beantwortet());
 }
 
 TEST_F(Fenster, F1OeffnetDieAnleitungAufJederSeite)
 {
     Hauptfenster f;
     f.show();
+    const testhilfen::Fensterteile t(f);
     testhilfen::Dialoge dialoge;
-    for (QWidget* seite : {f.seite_start, f.seite_arbeit, f.seite_pruefen, f.seite_fertig}) {
-        f.seiten->setCurrentWidget(seite);
+    for (QWidget* seite : {t.seite_start, t.seite_arbeit, t.seite_pruefen, t.seite_fertig}) {
+        t.seiten->setCurrentWidget(seite);
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         dialoge.schliessen();
@@ -139,6 +151,7 @@ TEST_F(Fenster, JederTextIstGanzAufJederSeite)
     Hauptfenster f;
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const testhilfen::Fensterteile t(f);
     // Lange, echte Texte: ein mehrseitiger Stapelscan mit Hinweisen, als Ausgangsrechnung gewählt.
     tessavon::core::Beleg scan = testbeleg(QStringLiteral("/gibt/es/nicht/Stapelscan_Buchhaltung_August.pdf"),
                                            Status::PRUEFEN, QStringLiteral("Malerei und Anstrich Mayr & Co KG"));
@@ -146,10 +159,11 @@ TEST_F(Fenster, JederTextIstGanzAufJederSeite)
     scan.folgeseiten = {1, 2};
     scan.hinweise = {QStringLiteral("Netto + USt ergibt nicht Brutto – bitte prüfen"),
                      QStringLiteral("Möglicherweise doppelt – gleiche Werte wie „IMG_20260814_101530.jpg“")};
-    f._verarbeitung_fertig({scan, testbeleg(QStringLiteral("/gibt/es/nicht/IMG_4711.jpg"), Status::ERKANNT)});
-    f.f_art->setCurrentIndex(1);
-    f._fortschritt(12, 15, QStringLiteral("Stapelscan_Buchhaltung_August.pdf · S. 12"));
-    f.fertig_text->setText(QStringLiteral(
+    Fensterzugang{f}.uebergib({scan, testbeleg(QStringLiteral("/gibt/es/nicht/IMG_4711.jpg"), Status::ERKANNT)});
+    t.f_art->setCurrentIndex(1);
+    t.balken->setValue(12);
+    t.arbeit_datei->setText(QStringLiteral("Stapelscan_Buchhaltung_August.pdf · S. 12"));
+    t.fertig_text->setText(QStringLiteral(
         "12 Belege abgelegt, Belegliste.xlsx und .csv erstellt.\n1 Beleg(e) konnten nicht kopiert werden.\n"
         "2 ungeprüfte Belege blieben unverändert im Quellordner.\n\nZur Info: Aufbewahrungspflicht 7 Jahre "
         "(§ 132 BAO) – Belege aus 2023 bis Ende 2030, 2024 bis Ende 2031, 2025 bis Ende 2032, 2026 bis Ende 2033."));
@@ -158,23 +172,23 @@ TEST_F(Fenster, JederTextIstGanzAufJederSeite)
     for (const QSize groesse : {f.minimumSize(), QSize(1200, 780)}) {
         f.resize(groesse);
         ASSERT_EQ(f.size(), groesse) << "kein Text macht das Fenster größer";
-        for (QWidget* seite : {f.seite_start, f.seite_arbeit, f.seite_pruefen, f.seite_fertig}) {
-            f.seiten->setCurrentWidget(seite);
+        for (QWidget* seite : {t.seite_start, t.seite_arbeit, t.seite_pruefen, t.seite_fertig}) {
+            t.seiten->setCurrentWidget(seite);
             QApplication::processEvents();
             EXPECT_EQ(testhilfen::abgeschnittene_texte(seite), QStringList())
-                << f.width() << "×" << f.height() << ", Seite " << f.seiten->currentIndex();
+                << f.width() << "×" << f.height() << ", Seite " << t.seiten->currentIndex();
         }
-        EXPECT_EQ(f.balken->width(), 480);
+        EXPECT_EQ(t.balken->width(), 480);
     }
 
     // Das Formular an seiner Mindestbreite, im kleinsten Fenster: den Teiler ganz nach rechts gezogen.
     f.resize(f.minimumSize());
-    f.seiten->setCurrentWidget(f.seite_pruefen);
-    auto* teiler = f.seite_pruefen->findChild<QSplitter*>();
+    t.seiten->setCurrentWidget(t.seite_pruefen);
+    auto* teiler = t.seite_pruefen->findChild<QSplitter*>();
     teiler->setSizes({220, 10000, 0});
     QApplication::processEvents();
     ASSERT_EQ(teiler->widget(2)->width(), 280);
-    EXPECT_EQ(testhilfen::abgeschnittene_texte(f.seite_pruefen), QStringList());
+    EXPECT_EQ(testhilfen::abgeschnittene_texte(t.seite_pruefen), QStringList());
 }
 
 TEST(Start, QtSiehtDieArgumenteDesProgramms)
@@ -224,14 +238,15 @@ TEST_F(Fenster, QtsEigeneTexteSindDeutsch)
 
     Hauptfenster f;
     f.show();
-    f._verarbeitung_fertig({testbeleg(QStringLiteral("/gibt/es/nicht/a.png"), Status::ERKANNT)});
+    const testhilfen::Fensterteile t(f);
+    Fensterzugang{f}.uebergib({testbeleg(QStringLiteral("/gibt/es/nicht/a.png"), Status::ERKANNT)});
     testhilfen::Dialoge dialoge;
     QStringList frage;
     dialoge.eigene([&](QWidget* box) {
         frage = texte_in(box);
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
-    f._alle_erkannten_bestaetigen();
+    t.sammel_knopf->click();
     EXPECT_TRUE(frage.contains(QStringLiteral("&Ja")) && frage.contains(QStringLiteral("&Nein")))
         << frage.join(u'|').toStdString();
 
@@ -240,7 +255,8 @@ TEST_F(Fenster, QtsEigeneTexteSindDeutsch)
         ordnerdialog = texte_in(dialog);
         dialog->close();
     });
-    f.ordner_waehlen();
+    t.seiten->setCurrentWidget(t.seite_start);
+    t.waehlen->click();
     EXPECT_TRUE(dialoge.alle_beantwortet());
     for (const char* text : {"Suchen in:", "Verzeichnis:", "Dateien des Typs:", "&Auswählen", "Abbrechen"})
         EXPECT_TRUE(ordnerdialog.contains(QString::fromUtf8(text))) << text << ": " << ordnerdialog.join(u'|').toStdString();

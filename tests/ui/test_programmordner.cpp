@@ -5,6 +5,8 @@
 #include "tessavon/ui/hilfe.h"
 
 #include "dialoge.h"
+#include "fensterteile.h"
+#include "fensterzugang.h"
 #include "hilfen/bilder.h"
 
 #include <QCoreApplication>
@@ -30,12 +32,14 @@ TEST(Programmordner, FensterErkenntEineFotografierteSeite)
 
     hauptfenster::Hauptfenster f;
     f.show();
+    const testhilfen::Fensterteile t(f);
     testhilfen::Dialoge dialoge;
     dialoge.ordner(quelle);
-    f.ordner_waehlen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seiten->currentWidget() == f.seite_pruefen; }, 120000));
-    ASSERT_EQ(f.belege.size(), 1);
-    const tessavon::core::Beleg& b = f.belege[0];
+    t.waehlen->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.seiten->currentWidget() == t.seite_pruefen; }, 120000));
+    const QList<tessavon::core::Beleg>& belege = hauptfenster::Fensterzugang{f}.belege();
+    ASSERT_EQ(belege.size(), 1);
+    const tessavon::core::Beleg& b = belege[0];
     EXPECT_EQ(b.status, Status::ERKANNT) << b.fehler.toStdString() << b.hinweise.join(u'|').toStdString();
     EXPECT_EQ(b.lieferant, QStringLiteral("Hornbach"));
     EXPECT_EQ(b.datum, QDate(2026, 3, 14));

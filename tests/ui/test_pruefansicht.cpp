@@ -1,8 +1,10 @@
-// The review page: list, form, hints, navigation, page bar, preview and the amount texts.
+// Die Prüfseite: Liste, Formular, Hinweise, Navigation, Blätterleiste, Vorschau und die Betragstexte.
 #include "tessavon/ui/hauptfenster.h"
 
 #include "belege.h"
 #include "einstellungen.h"
+#include "fensterteile.h"
+#include "fensterzugang.h"
 
 #include "hilfen/drucken.h"
 #include "tessavon/core/fehler.h"
@@ -31,15 +33,6 @@ using tessavon::core::Status;
 
 namespace {
 
-QPushButton* knopf_mit_text(QWidget* seite, const QString& text)
-{
-    for (auto* k : seite->findChildren<QPushButton*>())
-        if (k->text() == text)
-            return k;
-    ADD_FAILURE() << "kein Knopf " << text.toStdString();
-    return nullptr;
-}
-
 class Pruefansicht : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,18 +47,13 @@ protected:
 
     QString pfad(const QString& name) const { return ordner.filePath(name); }
 
-    // Shows the receipts the way the end of a run does.
-    void zeige(const QList<Beleg>& belege)
-    {
-        f.belege = belege;
-        f._fuelle_liste();
-        f.aktuell = 0;
-        f._zeige_beleg(0);
-        f.seiten->setCurrentWidget(f.seite_pruefen);
-    }
+    // Zeigt die Belege, wie es das Ende eines Laufs tut.
+    void zeige(const QList<Beleg>& belege) { zugang.uebergib(belege); }
 
     QTemporaryDir ordner;
     Hauptfenster f;
+    const testhilfen::Fensterteile t{f};
+    const Fensterzugang zugang{f};
 };
 
 TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
@@ -87,73 +75,70 @@ TEST_F(Pruefansicht, ZeigtListeZaehlerUndFormular)
         belege << testbeleg(pfad(QStringLiteral("weitere%1.png").arg(i)), Status::BESTAETIGT);
     zeige(belege);
 
-    EXPECT_EQ(f.zaehler->text(), QStringLiteral("Beleg 1 von 12 – foto.png"));
-    ASSERT_EQ(f.dateiliste->count(), 12);
-    EXPECT_EQ(f.dateiliste->item(0)->text(), QStringLiteral("✓  foto.png"));
-    EXPECT_EQ(f.dateiliste->item(1)->text(), QStringLiteral("!  scan.pdf · S. 2–4"));
-    EXPECT_EQ(f.dateiliste->item(2)->text(), QStringLiteral("✗  kaputt.pdf"));
-    EXPECT_EQ(f.dateiliste->item(3)->text(), QStringLiteral("✓✓  weitere0.png"));
-    EXPECT_EQ(f.dateiliste->currentRow(), 0);
-    EXPECT_EQ(f.f_datum->text(), QStringLiteral("14.03.2026"));
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("Hornbach"));
-    EXPECT_EQ(f.f_netto->text(), QStringLiteral("72,83"));
-    EXPECT_EQ(f.f_ust->text(), QStringLiteral("14,57"));
-    EXPECT_EQ(f.f_brutto->text(), QStringLiteral("87,40"));
-    EXPECT_EQ(f.hinweis_label->text(), QString());
-    EXPECT_TRUE(f.blaetter_leiste->isHidden());
-    EXPECT_FALSE(f.bildlabel->pixmap().isNull()) << "Vorschau des Fotos";
+    EXPECT_EQ(t.zaehler->text(), QStringLiteral("Beleg 1 von 12 – foto.png"));
+    ASSERT_EQ(t.dateiliste->count(), 12);
+    EXPECT_EQ(t.dateiliste->item(0)->text(), QStringLiteral("✓  foto.png"));
+    EXPECT_EQ(t.dateiliste->item(1)->text(), QStringLiteral("!  scan.pdf · S. 2–4"));
+    EXPECT_EQ(t.dateiliste->item(2)->text(), QStringLiteral("✗  kaputt.pdf"));
+    EXPECT_EQ(t.dateiliste->item(3)->text(), QStringLiteral("✓✓  weitere0.png"));
+    EXPECT_EQ(t.dateiliste->currentRow(), 0);
+    EXPECT_EQ(t.f_datum->text(), QStringLiteral("14.03.2026"));
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("Hornbach"));
+    EXPECT_EQ(t.f_netto->text(), QStringLiteral("72,83"));
+    EXPECT_EQ(t.f_ust->text(), QStringLiteral("14,57"));
+    EXPECT_EQ(t.f_brutto->text(), QStringLiteral("87,40"));
+    EXPECT_EQ(t.hinweis_label->text(), QString());
+    EXPECT_TRUE(t.blaetter_leiste->isHidden());
+    EXPECT_FALSE(t.bildlabel->pixmap().isNull()) << "Vorschau des Fotos";
 
-    f.dateiliste->setCurrentRow(1);
-    EXPECT_EQ(f.aktuell, 1);
-    EXPECT_EQ(f.zaehler->text(), QStringLiteral("Beleg 2 von 12 – scan.pdf · S. 2–4"));
-    EXPECT_EQ(f.hinweis_label->text(),
+    t.dateiliste->setCurrentRow(1);
+    EXPECT_EQ(zugang.aktuell(), 1);
+    EXPECT_EQ(t.zaehler->text(), QStringLiteral("Beleg 2 von 12 – scan.pdf · S. 2–4"));
+    EXPECT_EQ(t.hinweis_label->text(),
               QStringLiteral("Enthält 2 Folgeseite(n) – wird als mehrseitiges PDF abgelegt · Kein Datum gefunden"));
-    EXPECT_EQ(f.belege[1].hinweise, QStringList{QStringLiteral("Kein Datum gefunden")}) << "Liste bleibt";
-    EXPECT_EQ(f.f_datum->text(), QString());
-    EXPECT_EQ(f.f_art->currentIndex(), 2);
-    EXPECT_FALSE(f.f_brutto->isEnabled());
-    EXPECT_EQ(f.f_brutto->text(), QString());
+    EXPECT_EQ(zugang.belege()[1].hinweise, QStringList{QStringLiteral("Kein Datum gefunden")}) << "Liste bleibt";
+    EXPECT_EQ(t.f_datum->text(), QString());
+    EXPECT_EQ(t.f_art->currentIndex(), 2);
+    EXPECT_FALSE(t.f_brutto->isEnabled());
+    EXPECT_EQ(t.f_brutto->text(), QString());
 
-    f.dateiliste->setCurrentRow(2);
-    EXPECT_EQ(f.hinweis_label->text(), QStringLiteral("Datei nicht lesbar: PDF-Fehler: Datei ist beschädigt"));
-    EXPECT_EQ(f.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
+    t.dateiliste->setCurrentRow(2);
+    EXPECT_EQ(t.hinweis_label->text(), QStringLiteral("Datei nicht lesbar: PDF-Fehler: Datei ist beschädigt"));
+    EXPECT_EQ(t.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
 }
 
 TEST_F(Pruefansicht, GefuellteFelderZeigenDenAnfangIhresTextes)
 {
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT, QStringLiteral("Malerei und Anstrich Mayr & Co KG"))});
-    for (QLineEdit* feld : {f.f_datum, f.f_lieferant, f.f_netto, f.f_ust, f.f_brutto})
+    for (QLineEdit* feld : {t.f_datum, t.f_lieferant, t.f_netto, t.f_ust, t.f_brutto})
         EXPECT_EQ(feld->cursorPosition(), 0) << feld->text().toStdString();
 }
 
 TEST_F(Pruefansicht, NavigationOhneUmlauf)
 {
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
-    QPushButton* zurueck = knopf_mit_text(f.seite_pruefen, QStringLiteral("← Zurück"));
-    QPushButton* weiter = knopf_mit_text(f.seite_pruefen, QStringLiteral("Überspringen →"));
-    ASSERT_TRUE(zurueck && weiter);
 
-    f.f_lieferant->setText(QStringLiteral("getippt"));
-    zurueck->click();
-    EXPECT_EQ(f.aktuell, 0);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("getippt")) << "am Anfang passiert nichts";
-    weiter->click();
-    EXPECT_EQ(f.aktuell, 1);
-    EXPECT_EQ(f.dateiliste->currentRow(), 1);
-    weiter->click();
-    EXPECT_EQ(f.aktuell, 1);
-    zurueck->click();
-    EXPECT_EQ(f.aktuell, 0);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("Hornbach")) << "ungespeicherte Eingabe verworfen";
-    EXPECT_EQ(f.belege[0].status, Status::ERKANNT) << "Überspringen ändert keinen Status";
+    t.f_lieferant->setText(QStringLiteral("getippt"));
+    t.zurueck->click();
+    EXPECT_EQ(zugang.aktuell(), 0);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("getippt")) << "am Anfang passiert nichts";
+    t.weiter->click();
+    EXPECT_EQ(zugang.aktuell(), 1);
+    EXPECT_EQ(t.dateiliste->currentRow(), 1);
+    t.weiter->click();
+    EXPECT_EQ(zugang.aktuell(), 1);
+    t.zurueck->click();
+    EXPECT_EQ(zugang.aktuell(), 0);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("Hornbach")) << "ungespeicherte Eingabe verworfen";
+    EXPECT_EQ(zugang.belege()[0].status, Status::ERKANNT) << "Überspringen ändert keinen Status";
 
-    f.f_lieferant->setText(QStringLiteral("getippt"));
-    f._liste_gewechselt(0);
-    f._liste_gewechselt(7);
-    f._liste_gewechselt(-1);
-    f._springe(2);
-    EXPECT_EQ(f.aktuell, 0);
-    EXPECT_EQ(f.f_lieferant->text(), QStringLiteral("getippt"));
+    // Die Liste ohne aktuelle Zeile, dann die Zeile des gezeigten Belegs, dann eine, die es nicht gibt.
+    t.f_lieferant->setText(QStringLiteral("getippt"));
+    t.dateiliste->setCurrentRow(-1);
+    t.dateiliste->setCurrentRow(0);
+    t.dateiliste->setCurrentRow(7);
+    EXPECT_EQ(zugang.aktuell(), 0);
+    EXPECT_EQ(t.f_lieferant->text(), QStringLiteral("getippt"));
 }
 
 TEST_F(Pruefansicht, SeitenleisteFuerDreiSeiten)
@@ -162,55 +147,52 @@ TEST_F(Pruefansicht, SeitenleisteFuerDreiSeiten)
     scan.mehrseitig = true;
     scan.folgeseiten = {1, 2};
     zeige({scan, testbeleg(pfad("foto.png"), Status::ERKANNT)});
-    EXPECT_FALSE(f.blaetter_leiste->isHidden());
-    EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 1 von 3"));
-    EXPECT_FALSE(f.seite_zurueck->isEnabled());
-    EXPECT_TRUE(f.seite_vor->isEnabled());
-    f.seite_vor->click();
-    f.seite_vor->click();
-    EXPECT_EQ(f.vorschau_nr, 2);
-    EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 3 von 3"));
-    EXPECT_TRUE(f.seite_zurueck->isEnabled());
-    EXPECT_FALSE(f.seite_vor->isEnabled());
-    f._blaettere(+1);
-    EXPECT_EQ(f.vorschau_nr, 2);
-    f._blaettere(-1);
-    EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 2 von 3"));
+    EXPECT_FALSE(t.blaetter_leiste->isHidden());
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 1 von 3"));
+    EXPECT_FALSE(t.seite_zurueck->isEnabled());
+    EXPECT_TRUE(t.seite_vor->isEnabled());
+    t.seite_vor->click();
+    t.seite_vor->click();
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 3 von 3"));
+    EXPECT_TRUE(t.seite_zurueck->isEnabled());
+    EXPECT_FALSE(t.seite_vor->isEnabled());
+    t.seite_vor->click();
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 3 von 3"));
+    t.seite_zurueck->click();
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 2 von 3"));
 
-    f._springe(1);
-    EXPECT_EQ(f.vorschau_nr, 0);
-    EXPECT_TRUE(f.blaetter_leiste->isHidden());
-    f._springe(0);
-    EXPECT_EQ(f.vorschau_nr, 0) << "ein anderer Beleg beginnt wieder bei Seite 1";
-    EXPECT_EQ(f.seite_info->text(), QStringLiteral("Seite 1 von 3"));
+    t.weiter->click();
+    EXPECT_TRUE(t.blaetter_leiste->isHidden());
+    t.zurueck->click();
+    EXPECT_EQ(t.seite_info->text(), QStringLiteral("Seite 1 von 3")) << "ein anderer Beleg beginnt wieder bei Seite 1";
 }
 
 TEST_F(Pruefansicht, BelegartSchaltetBetraegeUndPartner)
 {
-    EXPECT_TRUE(f.f_brutto->isEnabled());
-    EXPECT_EQ(f.l_partner->text(), QStringLiteral("Lieferant"));
-    EXPECT_EQ(f.f_art->count(), 3);
+    EXPECT_TRUE(t.f_brutto->isEnabled());
+    EXPECT_EQ(t.l_partner->text(), QStringLiteral("Lieferant"));
+    EXPECT_EQ(t.f_art->count(), 3);
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT)});
 
-    f.f_art->setCurrentIndex(2);
-    for (QLineEdit* feld : {f.f_netto, f.f_ust, f.f_brutto})
+    t.f_art->setCurrentIndex(2);
+    for (QLineEdit* feld : {t.f_netto, t.f_ust, t.f_brutto})
         EXPECT_FALSE(feld->isEnabled());
-    EXPECT_EQ(f.f_brutto->text(), QStringLiteral("87,40")) << "nicht geleert";
-    EXPECT_EQ(f.l_partner->text(), QStringLiteral("Lieferant"));
-    f.f_art->setCurrentIndex(1);
-    EXPECT_TRUE(f.f_netto->isEnabled());
-    EXPECT_EQ(f.l_partner->text(), QStringLiteral("Kunde"));
-    EXPECT_EQ(f.belege[0].art, QStringLiteral("rechnung")) << "der Datensatz bleibt";
+    EXPECT_EQ(t.f_brutto->text(), QStringLiteral("87,40")) << "nicht geleert";
+    EXPECT_EQ(t.l_partner->text(), QStringLiteral("Lieferant"));
+    t.f_art->setCurrentIndex(1);
+    EXPECT_TRUE(t.f_netto->isEnabled());
+    EXPECT_EQ(t.l_partner->text(), QStringLiteral("Kunde"));
+    EXPECT_EQ(zugang.belege()[0].art, QStringLiteral("rechnung")) << "der Datensatz bleibt";
 
     Beleg aus = testbeleg(pfad("zweites.png"), Status::ERKANNT);
     aus.art = QStringLiteral("ausgangsrechnung");
     Beleg fremd = testbeleg(pfad("zweites.png"), Status::ERKANNT);
     fremd.art = QStringLiteral("gutschrift");
     zeige({aus, fremd});
-    EXPECT_EQ(f.l_partner->text(), QStringLiteral("Kunde"));
-    f._springe(1);
-    EXPECT_EQ(f.f_art->currentIndex(), 0) << "unbekannte Art als Eingangsrechnung";
-    EXPECT_EQ(f.l_partner->text(), QStringLiteral("Lieferant"));
+    EXPECT_EQ(t.l_partner->text(), QStringLiteral("Kunde"));
+    t.weiter->click();
+    EXPECT_EQ(t.f_art->currentIndex(), 0) << "unbekannte Art als Eingangsrechnung";
+    EXPECT_EQ(t.l_partner->text(), QStringLiteral("Lieferant"));
 }
 
 TEST_F(Pruefansicht, ErsteVorschauPasstInDenBereich)
@@ -221,25 +203,25 @@ TEST_F(Pruefansicht, ErsteVorschauPasstInDenBereich)
     ASSERT_TRUE(scan.save(pfad("scan.png")));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f._verarbeitung_fertig({testbeleg(pfad("scan.png"), Status::ERKANNT)});
+    zugang.uebergib({testbeleg(pfad("scan.png"), Status::ERKANNT)});
     QApplication::processEvents();
-    const int breite = f.bildlabel->pixmap().width();
+    const int breite = t.bildlabel->pixmap().width();
     EXPECT_GT(breite, 400);
-    EXPECT_LE(breite, f.bildbereich->viewport()->width());
-    EXPECT_FALSE(f.bildbereich->horizontalScrollBar()->isVisible());
+    EXPECT_LE(breite, t.bildbereich->viewport()->width());
+    EXPECT_FALSE(t.bildbereich->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(Pruefansicht, GeloeschteQuelleZeigtKeineVorschau)
 {
     zeige({testbeleg(pfad("foto.png"), Status::ERKANNT), testbeleg(pfad("zweites.png"), Status::PRUEFEN)});
-    ASSERT_FALSE(f.bildlabel->pixmap().isNull());
+    ASSERT_FALSE(t.bildlabel->pixmap().isNull());
     ASSERT_TRUE(QFile::remove(pfad("zweites.png")));
-    f._springe(1);
-    EXPECT_EQ(f.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
-    EXPECT_TRUE(f.bildlabel->pixmap().isNull());
-    EXPECT_EQ(f.f_brutto->text(), QStringLiteral("87,40"));
-    f._springe(0);
-    EXPECT_FALSE(f.bildlabel->pixmap().isNull());
+    t.weiter->click();
+    EXPECT_EQ(t.bildlabel->text(), QStringLiteral("Vorschau nicht möglich"));
+    EXPECT_TRUE(t.bildlabel->pixmap().isNull());
+    EXPECT_EQ(t.f_brutto->text(), QStringLiteral("87,40"));
+    t.zurueck->click();
+    EXPECT_FALSE(t.bildlabel->pixmap().isNull());
 }
 
 TEST(Betraege, AlsText)
@@ -270,8 +252,8 @@ TEST(Betraege, AusText)
 
 TEST(Vorschau, PixmapMitUngeraderBreite)
 {
-    // Width 5: rows of 15 bytes, not a multiple of 4; a QImage without explicit bytes
-    // per line would read the rows skewed.
+    // Breite 5: Zeilen von 15 Bytes, kein Vielfaches von 4; ein QImage ohne ausdrückliche Bytes je
+    // Zeile läse die Zeilen schief.
     tessavon::core::bild::Bild rgb{5, 3, 3, {}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)

@@ -1,4 +1,4 @@
-// The style sheet and the built-in guide with its pictures.
+// Das Stylesheet und die eingebaute Anleitung mit ihren Bildern.
 #include "tessavon/ui/hilfe.h"
 #include "tessavon/ui/stil.h"
 
@@ -67,9 +67,9 @@ TEST(Stil, PrimaerknopfZeigtGesperrtLinieSonstGruen)
     QPushButton knopf;
     knopf.setObjectName(u"primaer"_s);
     knopf.resize(160, 44);
-    EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(stil::GRUEN));
+    EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(u"#1F5A3D"_s));
     knopf.setEnabled(false);
-    EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(stil::LINIE));
+    EXPECT_EQ(farbe_in_der_mitte(knopf), QColor(u"#DFDED4"_s));
     qApp->setStyleSheet({});
 }
 
@@ -96,12 +96,12 @@ TEST(Stil, GesperrteFelderUndKnoepfeSindGrauAufHellgrau)
     const struct {
         QWidget* w;
         QColor hintergrund;
-    } faelle[] = {{&feld, Qt::white}, {&knopf, QColor(stil::PAPIER_TIEF)}};
+    } faelle[] = {{&feld, Qt::white}, {&knopf, QColor(u"#F1F0EA"_s)}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.w->metaObject()->className());
-        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(fall.hintergrund, QColor(stil::TINTE)));
+        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(fall.hintergrund, QColor(u"#1B1D1B"_s)));
         fall.w->setEnabled(false);
-        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(QColor(stil::LINIE), QColor(stil::GRAU)));
+        EXPECT_EQ(hintergrund_und_schrift(*fall.w), std::pair(QColor(u"#DFDED4"_s), QColor(u"#62675F"_s)));
     }
     qApp->setStyleSheet({});
 }
@@ -123,16 +123,16 @@ TEST(Stil, EingabefeldMitFokusHatZweiPixelGruenenRand)
         const QImage bild = feld->grab().toImage();
         return std::pair{bild.pixelColor(0, bild.height() / 2), bild.pixelColor(1, bild.height() / 2)};
     };
-    EXPECT_EQ(rand(), std::pair(QColor(stil::LINIE), QColor(Qt::white)));
+    EXPECT_EQ(rand(), std::pair(QColor(u"#DFDED4"_s), QColor(Qt::white)));
     feld->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(feld->hasFocus());
-    EXPECT_EQ(rand(), std::pair(QColor(stil::GRUEN), QColor(stil::GRUEN)));
+    EXPECT_EQ(rand(), std::pair(QColor(u"#1F5A3D"_s), QColor(u"#1F5A3D"_s)));
     qApp->setStyleSheet({});
 }
 
-// The guide's picture folder is the build tree's copy beside the test program: moved aside for the
-// test and put back afterwards (also after an aborted earlier run).
+// Der Bilderordner der Anleitung ist die Kopie des Build-Baums neben dem Testprogramm: für den Test
+// beiseitegelegt und danach zurückgelegt (auch nach einem abgebrochenen früheren Lauf).
 class Bilder : public ::testing::Test {
 protected:
     const QString ordner = hilfe::BILDER();
@@ -234,7 +234,7 @@ TEST_F(Bilder, JedesOeffnenBautDieAnleitungNeu)
     const hilfe::HilfeDialog erster;
     EXPECT_TRUE(inhalt(erster).contains(u"start.png"_s));
     EXPECT_TRUE(inhalt(erster).contains(u"pruefen.png"_s));
-    // The browser really finds the picture behind the file URI.
+    // Der Browser findet das Bild hinter der Datei-URI wirklich.
     const QVariant geladen = erster.findChild<QTextBrowser*>()->document()->resource(
         QTextDocument::ImageResource, QUrl::fromLocalFile(QDir(ordner).filePath(u"start.png"_s)));
     EXPECT_FALSE(geladen.value<QImage>().isNull());
