@@ -1,5 +1,5 @@
 #pragma once
-// Name and version of the program: the window title and every message box use them.
+// Name und Fassung des Programms: der Fenstertitel und jedes Meldungsfenster tragen sie.
 
 namespace tessavon {
 

@@ -18,7 +18,7 @@
 namespace testhilfen {
 namespace {
 
-// QImage (RGB, grey or with alpha) as an OpenCV matrix in its channel order.
+// QImage (RGB, grau oder mit Alpha) als OpenCV-Matrix in deren Kanalfolge.
 cv::Mat als_mat(const QImage& bild)
 {
     if (bild.format() == QImage::Format_Grayscale8 || bild.format() == QImage::Format_Grayscale16) {
@@ -56,7 +56,7 @@ QImage viertelbild(int breite, int hoehe)
 {
     QImage bild(breite, hoehe, QImage::Format_RGB888);
     const int mx = breite / 2, my = hoehe / 2;
-    // Two row patterns copied down, fast enough for photos of many megapixels.
+    // Zwei Zeilenmuster nach unten kopiert: schnell genug für Fotos mit vielen Megapixeln.
     QByteArray oben, unten;
     for (int x = 0; x < breite; ++x) {
         for (const auto& [zeile, farbe] : {std::pair{&oben, x < mx ? ROT : GRUEN}, std::pair{&unten, x < mx ? BLAU : WEISS}}) {
@@ -77,7 +77,7 @@ QByteArray als_jpeg(const QImage& bild, int qualitaet)
 
 QByteArray als_webp(const QImage& bild)
 {
-    return kodiere(bild, ".webp", {cv::IMWRITE_WEBP_QUALITY, 101});  // above 100: lossless
+    return kodiere(bild, ".webp", {cv::IMWRITE_WEBP_QUALITY, 101});  // über 100: verlustfrei
 }
 
 QByteArray als_bmp(const QImage& bild)
@@ -114,13 +114,13 @@ QImage als_palette(const QImage& bild)
 
 QByteArray mit_exif_orientierung(const QByteArray& jpeg, int orientierung)
 {
-    // "Exif\0\0", a little-endian TIFF header and one IFD with one SHORT entry.
+    // "Exif\0\0", ein Little-Endian-TIFF-Kopf und ein IFD mit einem SHORT-Eintrag.
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\x00", 2);                          // one entry
-    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);  // 0x0112, SHORT, count 1
+    tiff += QByteArray("\x01\x00", 2);                          // ein Eintrag
+    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);  // 0x0112, SHORT, Anzahl 1
     tiff += char(orientierung);
-    tiff += QByteArray(3, '\0');                                // value padded to 4 bytes
-    tiff += QByteArray(4, '\0');                                // no next IFD
+    tiff += QByteArray(3, '\0');                                // Wert auf 4 Bytes aufgefüllt
+    tiff += QByteArray(4, '\0');                                // kein weiteres IFD
     const QByteArray nutzlast = QByteArray("Exif\0\0", 6) + tiff;
     const int laenge = int(nutzlast.size()) + 2;
     QByteArray segment("\xFF\xE1", 2);

@@ -1,12 +1,12 @@
 #pragma once
-// Small file helpers for tests.
+// Kleine Dateihilfen für Tests.
 
 #include <QByteArray>
 #include <QString>
 
 namespace testhilfen {
 
-// Writes `inhalt` to `pfad`, creating missing folders; fails the test on error.
+// Schreibt `inhalt` nach `pfad` und legt fehlende Ordner an; ein Fehler lässt den Test scheitern.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 QByteArray lies_datei(const QString& pfad);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small checks shared by the tests.
+// Kleine Prüfungen, die die Tests teilen.
 
 #include "tessavon/core/fehler.h"
 
@@ -9,7 +9,7 @@
 
 namespace testhilfen {
 
-// The "Art: Meldung" text of the error `f` throws, or "(kein Fehler)".
+// Der Text "Art: Meldung" des Fehlers, den `f` wirft, oder "(kein Fehler)".
 template <typename F>
 QString fehler_von(F&& f)
 {
@@ -21,7 +21,7 @@ QString fehler_von(F&& f)
     return QStringLiteral("(kein Fehler)");
 }
 
-// Within a few steps per channel: JPEG and Lanczos blur edges, not the colour fields.
+// Auf wenige Stufen je Kanal genau: JPEG und Lanczos verwischen Kanten, nicht die Farbflächen.
 inline bool etwa(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) <= 12 && qAbs(qGreen(a) - qGreen(b)) <= 12 && qAbs(qBlue(a) - qBlue(b)) <= 12;

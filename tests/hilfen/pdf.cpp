@@ -17,7 +17,7 @@
 namespace testhilfen {
 namespace {
 
-// WinAnsiEncoding 0x80..0x9F; the rest of the upper half is Latin-1.
+// WinAnsiEncoding 0x80..0x9F; der Rest der oberen Hälfte ist Latin-1.
 constexpr std::array<std::pair<char16_t, unsigned char>, 27> WINANSI_OBEN = {{
     {u'\u20AC', 0x80}, {u'\u201A', 0x82}, {u'\u0192', 0x83}, {u'\u201E', 0x84}, {u'\u2026', 0x85},
     {u'\u2020', 0x86}, {u'\u2021', 0x87}, {u'\u02C6', 0x88}, {u'\u2030', 0x89}, {u'\u0160', 0x8A},
@@ -45,7 +45,7 @@ QChar winansi_zeichen(unsigned char b)
     return QChar(b);
 }
 
-// A PDF literal string "(...)" with ( ) \ escaped.
+// Eine PDF-Zeichenkette "(...)" mit maskierten ( ) \.
 std::string pdf_zeichenkette(const QString& s)
 {
     std::string aus = "(";
@@ -67,7 +67,7 @@ QByteArray als_bytes(QPDF& pdf, const std::function<void(QPDFWriter&)>& einstell
 {
     QPDFWriter w(pdf);
     w.setOutputMemory();
-    w.setStaticID(true);  // the same input gives the same bytes
+    w.setStaticID(true);  // gleiche Eingabe, gleiche Bytes
     if (einstellen)
         einstellen(w);
     w.write();
@@ -82,7 +82,7 @@ QPDFObjectHandle bild_objekt(QPDF& pdf, const QImage& bild)
     daten.reserve(size_t(rgb.width()) * size_t(rgb.height()) * 3);
     for (int y = 0; y < rgb.height(); ++y)
         daten.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), size_t(rgb.width()) * 3);
-    auto strom = QPDFObjectHandle::newStream(&pdf, daten);  // the writer compresses it losslessly
+    auto strom = QPDFObjectHandle::newStream(&pdf, daten);  // der Schreiber komprimiert verlustfrei
     auto dict = strom.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));

@@ -1,6 +1,6 @@
 #pragma once
-// PDF fixtures made on the fly with qpdf: text layers, scanned pages, rotation,
-// page sizes, and the broken kinds (damaged, password-protected, without pages).
+// PDFs für Tests, im Lauf mit qpdf erzeugt: Textebenen, gescannte Seiten, Drehung,
+// Seitengrößen und die kaputten Arten (beschädigt, passwortgeschützt, ohne Seiten).
 
 #include <QByteArray>
 #include <QImage>
@@ -11,45 +11,45 @@
 
 namespace testhilfen {
 
-inline constexpr double A4_BREITE = 595.0;  // points
+inline constexpr double A4_BREITE = 595.0;  // Punkte
 inline constexpr double A4_HOEHE = 842.0;
 
 struct PdfSeite {
-    // Lines of the text layer, top to bottom, Helvetica 11 pt with WinAnsiEncoding
-    // (umlauts, "ß" and "€" work; characters outside WinAnsi become "?").
+    // Zeilen der Textebene von oben nach unten, Helvetica 11 pt mit WinAnsiEncoding
+    // (Umlaute, "ß" und "€" gehen; Zeichen außerhalb von WinAnsi werden "?").
     QStringList zeilen = {};
-    // When set, drawn over the whole page as a lossless RGB image (a "scan"):
-    // with no `zeilen` the page has no text layer at all.
+    // Wenn gesetzt, über die ganze Seite als verlustfreies RGB-Bild gezeichnet (ein "Scan"):
+    // ohne `zeilen` hat die Seite gar keine Textebene.
     QImage bild = {};
     double breite = A4_BREITE;
     double hoehe = A4_HOEHE;
-    int drehung = 0;  // /Rotate: 0, 90, 180 or 270
+    int drehung = 0;  // /Rotate: 0, 90, 180 oder 270
 };
 
-// A PDF with the given pages.
+// Ein PDF mit den gegebenen Seiten.
 QByteArray pdf(const QList<PdfSeite>& seiten);
-// One page per text; each text is split into lines at "\n".
+// Eine Seite je Text; jeder Text wird an "\n" in Zeilen geteilt.
 QByteArray pdf_mit_texten(const QStringList& seitentexte);
-// A valid PDF with zero pages (/Count 0).
+// Ein gültiges PDF ohne Seiten (/Count 0).
 QByteArray pdf_ohne_seiten();
-// A one-page PDF encrypted with a user password (AES-256); cannot be opened without it.
+// Ein einseitiges PDF, mit Benutzerpasswort verschlüsselt (AES-256); ohne es nicht zu öffnen.
 QByteArray geschuetztes_pdf(const QString& passwort = QStringLiteral("geheim"));
-// "%PDF-" header followed by garbage: no object, no cross-reference table.
+// Kopf "%PDF-", danach Unsinn: kein Objekt, keine Querverweistabelle.
 QByteArray kaputtes_pdf();
-// The first `anteil` of the bytes (0..1): a file cut off while it was written.
+// Der erste `anteil` der Bytes (0..1): eine Datei, beim Schreiben abgeschnitten.
 QByteArray abgeschnitten(const QByteArray& daten, double anteil = 0.5);
 
-// Writes the bytes to `pfad` (folders created) and returns `pfad`.
+// Schreibt die Bytes nach `pfad` (Ordner werden angelegt) und gibt `pfad` zurück.
 QString schreibe(const QString& pfad, const QByteArray& daten);
 
-// Page count and per-page text as qpdf sees them, to check written PDFs independently.
+// Seitenzahl und Text je Seite, wie qpdf sie sieht: geschriebene PDFs unabhängig prüfen.
 int pdf_seitenzahl(const QString& pfad);
-// The literal strings of the page's content stream in order, decoded from WinAnsi.
+// Die Zeichenketten des Inhaltsstroms der Seite in Reihenfolge, aus WinAnsi dekodiert.
 QStringList pdf_seitenzeilen(const QString& pfad, int seite);
-// Width and height in points of the page's MediaBox (before /Rotate).
+// Breite und Höhe der MediaBox der Seite in Punkten (vor /Rotate).
 QSizeF pdf_seitengroesse(const QString& pfad, int seite);
 
-// The first image XObject of the page: pixel size, colour space and filter names.
+// Das erste Bild-XObject der Seite: Pixelgröße, Farbraum und Filternamen.
 struct PdfBild {
     int breite = 0;
     int hoehe = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Independent checks of written workbooks with Python and openpyxl.
+// Unabhängige Prüfung geschriebener Arbeitsmappen mit Python und openpyxl.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,21 +8,23 @@
 
 namespace testhilfen {
 
-// Runs `skript` with the Python that CMake found with openpyxl (TESSAVON_PYTHON), `argumente` in
-// sys.argv[1:], and returns what it prints as JSON; fails the test when the script fails.
+// Führt `skript` mit dem Python aus, das CMake mit openpyxl gefunden hat (TESSAVON_PYTHON),
+// `argumente` in sys.argv[1:], und gibt seine Ausgabe als JSON zurück; scheitert das Skript,
+// scheitert der Test.
 QJsonValue python_json(const QString& skript, const QStringList& argumente = {});
 
-// What openpyxl sees of a workbook: "titel" and "max_zeile" of the active sheet, "blaetter"
-// (all sheet names), "breiten" (custom column widths by letter) and "zellen", every cell with
-// a value, bold or a number format, in row order: "ref", "wert", "typ" (openpyxl's data type),
-// "fett", "format", "fuellung".
+// Was openpyxl von einer Arbeitsmappe sieht: "titel" und "max_zeile" des aktiven Blatts,
+// "blaetter" (alle Blattnamen), "breiten" (eigene Spaltenbreiten nach Buchstabe) und "zellen",
+// jede Zelle mit Wert, Fettdruck oder Zahlenformat, in Zeilenfolge: "ref", "wert", "typ"
+// (openpyxls Datentyp), "fett", "format", "fuellung".
 QJsonObject xlsx_inhalt(const QString& pfad);
-// The cell `ref` of an xlsx_inhalt, or an empty object.
+// Die Zelle `ref` eines xlsx_inhalt oder ein leeres Objekt.
 QJsonObject zelle(const QJsonObject& inhalt, const QString& ref);
 
-// Problems a spreadsheet program would complain about in the workbook at `pfad`: XML that is
-// not well-formed, worksheet children out of schema order, rows or cells out of order, style
-// indices outside cellXfs, a dimension that does leaves cells out, wrong count attributes.
+// Was ein Tabellenprogramm an der Arbeitsmappe unter `pfad` bemängeln würde: XML, das nicht
+// wohlgeformt ist, Kinder des Blatts außerhalb der Schemafolge, Zeilen oder Zellen außer der
+// Reihe, Stilnummern außerhalb von cellXfs, eine Dimension, die Zellen auslässt, falsche
+// count-Attribute.
 QStringList xlsx_maengel(const QString& pfad);
 
 }  // namespace testhilfen
