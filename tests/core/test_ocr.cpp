@@ -3,6 +3,7 @@
 
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/ocr.h"
+#include "tessavon/core/ocrengine/detektion.h"
 
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
@@ -106,6 +107,53 @@ TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
     ocrengine::_setze_modellordner(QString());
     EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
     EXPECT_NE(ocr::_engine, nullptr);
+}
+
+// Ohne eingeschalteten Klassifikator braucht die Engine sein Modell nicht; wird er eingeschaltet,
+// meldet sie das fehlende Modell.
+TEST(Ocr, KlassifikatormodellNurWennEingeschaltet)
+{
+    testhilfen::sorge_fuer_gui();
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QDir modelle(ocrengine::_modellordner());
+    for (const QString& name : modelle.entryList(QDir::Files)) {
+        if (name.contains(QStringLiteral("_cls_")))
+            continue;
+        ASSERT_TRUE(QFile::copy(modelle.filePath(name), ordner.filePath(name))) << qPrintable(name);
+    }
+    ocrengine::_setze_modellordner(ordner.path());
+    ocrengine::Engine engine;
+    const bild::Bild seite = zwei_zeilen();
+    const auto zeilen = engine.erkenne(reinterpret_cast<const unsigned char*>(seite.pixel.constData()), seite.hoehe,
+                                       seite.breite);
+    EXPECT_EQ(zeilen, QStringList({QStringLiteral("Hornbach"), QStringLiteral("Summe 87,40")}));
+
+    ocrengine::Einstellungen e = engine.einstellungen();
+    e.drehung_pruefen = true;
+    try {
+        engine.setze_einstellungen(e);
+        FAIL() << "kein Fehler";
+    } catch (const DateiFehler& f) {
+        EXPECT_TRUE(f.meldung().contains(QStringLiteral("_cls_"))) << f.what();
+    }
+    ocrengine::_setze_modellordner(QString());
+}
+
+// Eine Karte mit 1500 Textflecken: behalten werden 1000, zuerst alle der sicheren Reihen.
+TEST(Ocr, HoechstensTausendKaesten)
+{
+    constexpr int reihen = 30, spalten = 50;
+    cv::Mat karte = cv::Mat::zeros(reihen * 20, spalten * 30, CV_32FC1);
+    for (int r = 0; r < reihen; ++r)
+        for (int s = 0; s < spalten; ++s)
+            karte(cv::Rect(s * 30 + 8, r * 20 + 6, 14, 8)).setTo(r % 2 ? 0.7f : 0.95f);
+    const auto kaesten = ocrengine::_finde_kaesten(karte, ocrengine::Einstellungen{}, 1, 1, karte.cols, karte.rows);
+    ASSERT_EQ(kaesten.size(), ocrengine::MAX_KAESTEN);
+    const auto sicher = std::count_if(kaesten.begin(), kaesten.end(), [](const ocrengine::Viereck& k) {
+        return int((k[0].y + k[2].y) / 2) / 20 % 2 == 0;
+    });
+    EXPECT_EQ(sicher, reihen / 2 * spalten);
 }
 
 TEST(Ocr, ZeilenbildungNachAbstand)
