@@ -14,7 +14,7 @@ PAKETE=(
   libzip-dev libpugixml-dev libpolyclipping-dev
   python3-openpyxl
   fonts-dejavu-core fonts-liberation2
-  poppler-utils tesseract-ocr tesseract-ocr-deu
+  poppler-utils tesseract-ocr tesseract-ocr-deu libtesseract-dev
   nodejs
 )
 

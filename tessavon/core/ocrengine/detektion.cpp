@@ -136,8 +136,9 @@ std::vector<Viereck> _finde_kaesten(const cv::Mat& karte, const Einstellungen& e
     return kaesten;
 }
 
-std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Einstellungen& e)
+std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Einstellungen& e, Stufenzeiten& zeiten)
 {
+    Stoppuhr uhr;
     const int lang = std::max(bgr.cols, bgr.rows);
     const double mass = lang > e.det_max_kante ? double(e.det_max_kante) / lang : 1.0;
     const int h = std::max(32, int(std::lround(bgr.rows * mass / 32)) * 32);
@@ -159,7 +160,10 @@ std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Ein
     if (form[0] != 1 || form[1] != 1)
         throw OcrFehler(QStringLiteral("OCR-Modell %1 liefert keine Textkarte").arg(det.name));
     const cv::Mat karte(static_cast<int>(form[2]), static_cast<int>(form[3]), CV_32FC1, aus.GetTensorMutableData<float>());
-    return _finde_kaesten(karte, e, double(bgr.cols) / karte.cols, double(bgr.rows) / karte.rows, bgr.cols, bgr.rows);
+    zeiten.detektion += uhr.runde();
+    auto kaesten = _finde_kaesten(karte, e, double(bgr.cols) / karte.cols, double(bgr.rows) / karte.rows, bgr.cols, bgr.rows);
+    zeiten.nachbearbeitung += uhr.runde();
+    return kaesten;
 }
 
 }  // namespace tessavon::core::ocrengine

@@ -24,6 +24,6 @@ std::vector<Viereck> _finde_kaesten(const cv::Mat& karte, const Einstellungen& e
                                     int hoehe);
 
 // Die Textkästen einer Seite im BGR-Format.
-std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Einstellungen& e);
+std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Einstellungen& e, Stufenzeiten& zeiten);
 
 }  // namespace tessavon::core::ocrengine

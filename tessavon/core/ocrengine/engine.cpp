@@ -98,6 +98,7 @@ struct Engine::Innen {
     Ort::SessionOptions optionen{nullptr};
     Sitzung det, rec, cls;
     QStringList zeichen;
+    Stufenzeiten zeiten;
 
     // Das Modell des Klassifikators wird erst gebraucht, wenn er eingeschaltet ist.
     void sorge_fuer_klassifikator()
@@ -127,6 +128,11 @@ Engine::Engine()
 
 Engine::~Engine() = default;
 
+const Stufenzeiten& Engine::stufenzeiten() const
+{
+    return innen_->zeiten;
+}
+
 const Einstellungen& Engine::einstellungen() const
 {
     return innen_->einstellungen;
@@ -143,26 +149,34 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
     if (hoehe <= 0 || breite <= 0)
         return std::nullopt;
     const Einstellungen& e = innen_->einstellungen;
+    Stufenzeiten& zeiten = innen_->zeiten;
     return als_ocr_fehler("Texterkennung fehlgeschlagen", [&]() -> std::optional<QStringList> {
         // Die Modelle wurden auf BGR-Bildern trainiert.
         cv::Mat bgr;
         cv::cvtColor(cv::Mat(hoehe, breite, CV_8UC3, const_cast<unsigned char*>(rgb)), bgr, cv::COLOR_RGB2BGR);
-        const std::vector<Viereck> kaesten = erkenne_kaesten(innen_->det, bgr, e);
+        const std::vector<Viereck> kaesten = erkenne_kaesten(innen_->det, bgr, e, zeiten);
         if (kaesten.empty())
             return std::nullopt;
+        Stoppuhr uhr;
         std::vector<cv::Mat> zeilen;
         zeilen.reserve(kaesten.size());
         for (const auto& box : kaesten)
             zeilen.push_back(schneide_aus(bgr, box));
-        if (e.drehung_pruefen)
+        zeiten.zuschnitt += uhr.runde();
+        if (e.drehung_pruefen) {
             richte_auf(innen_->cls, zeilen, e);
-        const std::vector<Zeilentext> texte = lies_zeilen(innen_->rec, zeilen, innen_->zeichen, e);
+            zeiten.ausrichtung += uhr.runde();
+        }
+        const std::vector<Zeilentext> texte = lies_zeilen(innen_->rec, zeilen, innen_->zeichen, e, zeiten);
+        uhr.runde();
         const double neigung = seitenneigung(kaesten);
         std::vector<Wortkasten> erkannt;
         for (size_t i = 0; i < kaesten.size(); ++i)
             if (!texte[i].text.isEmpty() && texte[i].sicherheit >= e.zeilen_schwelle)
                 erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, texte[i].text));
-        return _bilde_zeilen(std::move(erkannt), e);
+        QStringList ergebnis = _bilde_zeilen(std::move(erkannt), e);
+        zeiten.zeilenbildung += uhr.runde();
+        return ergebnis;
     });
 }
 

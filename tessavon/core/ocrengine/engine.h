@@ -34,6 +34,17 @@ struct Wortkasten {
     QString text;
 };
 
+// Summierte Sekunden je Stufe seit dem Erstellen der Engine, für Messungen.
+struct Stufenzeiten {
+    double detektion = 0;         // Eingabe der Seite und Detektionsmodell
+    double nachbearbeitung = 0;   // Kästen aus der Karte
+    double zuschnitt = 0;         // Zeilen aus der Seite schneiden
+    double ausrichtung = 0;       // 180-Grad-Klassifikator
+    double erkennung = 0;         // Stapel füllen und Erkennungsmodell
+    double entschluesselung = 0;  // CTC-Entschlüsselung
+    double zeilenbildung = 0;     // Lesefolge und Zeilen
+};
+
 class Engine {
 public:
     // Lädt ONNX Runtime und die Modelle aus dem Programmordner mit "einstellungen.json"; das
@@ -48,6 +59,7 @@ public:
     // oder nichts, wenn die Seite keinen Textkasten hat. Wirft OcrFehler, wenn das Rechnen scheitert.
     std::optional<QStringList> erkenne(const unsigned char* rgb, int hoehe, int breite);
 
+    const Stufenzeiten& stufenzeiten() const;
     const Einstellungen& einstellungen() const;
     // Lädt das Modell des Klassifikators nach, wenn er eingeschaltet wird (wirft wie oben).
     void setze_einstellungen(const Einstellungen& e);

@@ -102,8 +102,9 @@ void schreibe_zeilenbild(const cv::Mat& zeile, int breite, float* ziel)
 // ursprünglichen Folge. Ein Stapel hält höchstens `stapel` Zeilen und, damit breite Zeilen den
 // Speicher nicht aufblähen, nicht mehr Pixel als `stapel` Zeilen der Grundbreite.
 std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& zeilen, const QStringList& zeichen,
-                                    const Einstellungen& e)
+                                    const Einstellungen& e, Stufenzeiten& zeiten)
 {
+    Stoppuhr uhr;
     std::vector<size_t> folge(zeilen.size());
     std::iota(folge.begin(), folge.end(), 0);
     const auto verhaeltnis = [&](size_t i) { return double(zeilen[i].cols) / std::max(zeilen[i].rows, 1); };
@@ -127,9 +128,11 @@ std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& ze
         if (form[0] != int64_t(n) || form[2] != zeichen.size())
             throw OcrFehler(QStringLiteral("OCR-Modell %1 passt nicht zur Zeichenliste (%2 Klassen, %3 Zeichen)")
                                 .arg(rec.name).arg(form[2]).arg(zeichen.size()));
+        zeiten.erkennung += uhr.runde();
         const float* p = aus.GetTensorData<float>();
         for (size_t i = 0; i < n; ++i)
             ergebnis[folge[start + i]] = entschluessele(p + i * form[1] * form[2], form[1], form[2], zeichen, e);
+        zeiten.entschluesselung += uhr.runde();
         start += n;
     }
     return ergebnis;

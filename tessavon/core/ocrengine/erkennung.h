@@ -34,6 +34,6 @@ void schreibe_zeilenbild(const cv::Mat& zeile, int breite, float* ziel);
 
 // Die Texte der Zeilen in ihrer Reihenfolge.
 std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& zeilen, const QStringList& zeichen,
-                                    const Einstellungen& e);
+                                    const Einstellungen& e, Stufenzeiten& zeiten);
 
 }  // namespace tessavon::core::ocrengine

@@ -8,6 +8,7 @@
 #include <onnxruntime_cxx_api.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,21 @@
 namespace tessavon::core::ocrengine {
 
 QString programmordner();
+
+// Misst die Zeit seit dem Start oder der letzten Runde.
+class Stoppuhr {
+public:
+    double runde()
+    {
+        const auto jetzt = std::chrono::steady_clock::now();
+        const double s = std::chrono::duration<double>(jetzt - start_).count();
+        start_ = jetzt;
+        return s;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 // Lädt die Laufzeit beim ersten Aufruf; schlägt das fehl, versucht es der nächste erneut.
 void lade_laufzeit();
