@@ -213,7 +213,7 @@ private:
 void richte_modellordner_ein(const QTemporaryDir& ordner, const QList<std::pair<QString, double>>& ueberschreiben)
 {
     const QDir quelle(ocrengine::_modellordner());
-    for (const QString& name : quelle.entryList(QDir::Files))
+    for (const QString& name : quelle.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         QFile::link(quelle.filePath(name), ordner.filePath(name));
     QFile datei(quelle.filePath(QStringLiteral("einstellungen.json")));
     datei.open(QIODevice::ReadOnly);

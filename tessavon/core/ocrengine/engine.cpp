@@ -96,6 +96,7 @@ struct Engine::Innen {
     Einstellungen einstellungen;
     Ort::Env umgebung = neue_umgebung();
     Ort::SessionOptions optionen{nullptr};
+    int arbeiter = 1;
     Sitzung det, rec, cls;
     QStringList zeichen;
     Stufenzeiten zeiten;
@@ -117,9 +118,13 @@ Engine::Engine()
         _lade_einstellungen(QDir(innen->ordner).filePath(QString::fromLatin1(EINSTELLUNGEN_DATEI)));
     innen->zeichen = lies_zeichen(innen->ordner);
     als_ocr_fehler("OCR-Engine kann nicht erstellt werden", [&] {
+        // Gemessen: mehr als sechs Leser und vier Threads der Detektion sparen kaum Zeit, kosten
+        // aber CPU-Zeit und Speicher.
         const int threads = innen->einstellungen.threads;
-        innen->optionen = sitzungsoptionen(threads > 0 ? threads : QThread::idealThreadCount());
-        innen->det = oeffne_sitzung(innen->umgebung, innen->ordner, DET_MODELL, innen->optionen);
+        innen->arbeiter = threads > 0 ? threads : std::min(QThread::idealThreadCount(), 6);
+        innen->optionen = sitzungsoptionen(1);
+        innen->det = oeffne_sitzung(innen->umgebung, innen->ordner, DET_MODELL,
+                                    sitzungsoptionen(std::min(innen->arbeiter, 4)));
         innen->rec = oeffne_sitzung(innen->umgebung, innen->ordner, REC_MODELL, innen->optionen);
         innen->sorge_fuer_klassifikator();
     });
@@ -167,7 +172,7 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
             richte_auf(innen_->cls, zeilen, e);
             zeiten.ausrichtung += uhr.runde();
         }
-        const std::vector<Zeilentext> texte = lies_zeilen(innen_->rec, zeilen, innen_->zeichen, e, zeiten);
+        const std::vector<Zeilentext> texte = lies_zeilen(innen_->rec, zeilen, innen_->zeichen, e, innen_->arbeiter, zeiten);
         uhr.runde();
         const double neigung = seitenneigung(kaesten);
         std::vector<Wortkasten> erkannt;
@@ -176,6 +181,7 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
                 erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, texte[i].text));
         QStringList ergebnis = _bilde_zeilen(std::move(erkannt), e);
         zeiten.zeilenbildung += uhr.runde();
+        gib_speicher_zurueck();
         return ergebnis;
     });
 }

@@ -13,7 +13,7 @@
 namespace tessavon::core::ocrengine {
 
 struct Einstellungen {
-    int det_max_kante = 1280;          // längere Seite der Detektionseingabe (Vielfaches von 32)
+    int det_max_kante = 960;           // längere Seite der Detektionseingabe (Vielfaches von 32)
     double det_schwelle = 0.3;         // Textwahrscheinlichkeit eines Pixels
     double box_schwelle = 0.6;         // mittlere Wahrscheinlichkeit in einem Kasten
     double unclip_faktor = 1.5;        // wie weit eine geschrumpfte Textfläche wieder wächst
@@ -22,10 +22,10 @@ struct Einstellungen {
     double drehung_schwelle = 0.9;     // nötige Sicherheit des Klassifikators, um eine Zeile zu drehen
     double zeilen_schwelle = 0.5;      // mittlere Zeichensicherheit, unter der eine Zeile verworfen wird
     double leerzeichen_schwelle = 0.03; // Wahrscheinlichkeit des Leerzeichens, die eine Lücke zum Leerzeichen macht
-    int stapel = 12;                   // gemeinsam erkannte Textzeilen
+    int stapel = 4;                    // gemeinsam erkannte Textzeilen
     double zeilen_toleranz = 0.5;      // Anteil der Kastenhöhe, um den zwei Mitten einer Zeile abweichen dürfen
     double verbinden_abstand = 1e9;    // Lücke (in Zeilenhöhen), bis zu der Kästen einer Zeile verbunden werden
-    int threads = 0;                   // 0: die Kerne des Rechners
+    int threads = 0;                   // Leser-Threads; 0: die Kerne des Rechners, höchstens sechs
 };
 
 // Ein erkannter Textkasten: seine achsenparallele Ausdehnung auf der Seite und sein Text.
@@ -40,8 +40,8 @@ struct Stufenzeiten {
     double nachbearbeitung = 0;   // Kästen aus der Karte
     double zuschnitt = 0;         // Zeilen aus der Seite schneiden
     double ausrichtung = 0;       // 180-Grad-Klassifikator
-    double erkennung = 0;         // Stapel füllen und Erkennungsmodell
-    double entschluesselung = 0;  // CTC-Entschlüsselung
+    double erkennung = 0;         // Stapel füllen, Erkennungsmodell und Entschlüsselung
+    double entschluesselung = 0;  // davon die CTC-Entschlüsselung, summiert über die Threads
     double zeilenbildung = 0;     // Lesefolge und Zeilen
 };
 

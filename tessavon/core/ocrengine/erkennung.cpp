@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 
 namespace tessavon::core::ocrengine {
@@ -100,9 +101,11 @@ void schreibe_zeilenbild(const cv::Mat& zeile, int breite, float* ziel)
 
 // Zeilen nach Seitenverhältnis sortiert, damit ein Stapel wenig auffüllt; Ergebnisse in der
 // ursprünglichen Folge. Ein Stapel hält höchstens `stapel` Zeilen und, damit breite Zeilen den
-// Speicher nicht aufblähen, nicht mehr Pixel als `stapel` Zeilen der Grundbreite.
+// Speicher nicht aufblähen, nicht mehr Pixel als `stapel` Zeilen der Grundbreite. Die Stapel
+// laufen nebeneinander auf `arbeiter` Threads, jeder Lauf des Modells auf einem einzigen: das
+// spart das Warten der Threads aufeinander, das bei diesen kleinen Tensoren überwiegt.
 std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& zeilen, const QStringList& zeichen,
-                                    const Einstellungen& e, Stufenzeiten& zeiten)
+                                    const Einstellungen& e, int arbeiter, Stufenzeiten& zeiten)
 {
     Stoppuhr uhr;
     std::vector<size_t> folge(zeilen.size());
@@ -111,12 +114,21 @@ std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& ze
     std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return verhaeltnis(a) < verhaeltnis(b); });
     const auto breite_von = [&](size_t i) { return std::max(REC_MIN_BREITE, int(std::ceil(REC_HOEHE * verhaeltnis(i)))); };
     const size_t stapel = size_t(e.stapel);
-    std::vector<Zeilentext> ergebnis(zeilen.size());
+    std::vector<std::pair<size_t, size_t>> stapelliste;  // Beginn in `folge`, Anzahl
     for (size_t start = 0; start < folge.size();) {
         size_t n = 1;
         while (start + n < folge.size() && n < stapel &&
                (n + 1) * size_t(breite_von(folge[start + n])) <= stapel * REC_GRUNDBREITE)
             ++n;
+        stapelliste.emplace_back(start, n);
+        start += n;
+    }
+    std::vector<Zeilentext> ergebnis(zeilen.size());
+    std::mutex schutz;
+    double entschluesselung = 0;
+    // Die breitesten Stapel zuerst, damit am Ende keiner allein rechnet.
+    verteile(stapelliste.size(), arbeiter, [&](size_t j, size_t) {
+        const auto [start, n] = stapelliste[stapelliste.size() - 1 - j];
         const int breite = breite_von(folge[start + n - 1]);
         const size_t bild = size_t(3) * REC_HOEHE * breite;
         std::vector<float> eingabe(n * bild);
@@ -128,13 +140,16 @@ std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& ze
         if (form[0] != int64_t(n) || form[2] != zeichen.size())
             throw OcrFehler(QStringLiteral("OCR-Modell %1 passt nicht zur Zeichenliste (%2 Klassen, %3 Zeichen)")
                                 .arg(rec.name).arg(form[2]).arg(zeichen.size()));
-        zeiten.erkennung += uhr.runde();
+        Stoppuhr dauer;
         const float* p = aus.GetTensorData<float>();
         for (size_t i = 0; i < n; ++i)
             ergebnis[folge[start + i]] = entschluessele(p + i * form[1] * form[2], form[1], form[2], zeichen, e);
-        zeiten.entschluesselung += uhr.runde();
-        start += n;
-    }
+        const double d = dauer.runde();
+        const std::lock_guard<std::mutex> sperre(schutz);
+        entschluesselung += d;
+    });
+    zeiten.erkennung += uhr.runde();
+    zeiten.entschluesselung += entschluesselung;
     return ergebnis;
 }
 

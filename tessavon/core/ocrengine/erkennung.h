@@ -32,8 +32,8 @@ cv::Mat schneide_aus(const cv::Mat& bild, const Viereck& box);
 // Höhe 48, Seitenverhältnis bis `breite` erhalten, auf [-1, 1] normiert, rechts mit Nullen aufgefüllt.
 void schreibe_zeilenbild(const cv::Mat& zeile, int breite, float* ziel);
 
-// Die Texte der Zeilen in ihrer Reihenfolge.
+// Die Texte der Zeilen in ihrer Reihenfolge, auf `arbeiter` Threads gelesen.
 std::vector<Zeilentext> lies_zeilen(Sitzung& rec, const std::vector<cv::Mat>& zeilen, const QStringList& zeichen,
-                                    const Einstellungen& e, Stufenzeiten& zeiten);
+                                    const Einstellungen& e, int arbeiter, Stufenzeiten& zeiten);
 
 }  // namespace tessavon::core::ocrengine

@@ -9,6 +9,10 @@
 
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tessavon::core::ocrengine {
 
 namespace {
@@ -69,6 +73,13 @@ Ort::Env neue_umgebung()
     return umgebung;
 }
 
+void gib_speicher_zurueck()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 Ort::SessionOptions sitzungsoptionen(int threads)
 {
     Ort::SessionOptions optionen;
@@ -77,9 +88,11 @@ Ort::SessionOptions sitzungsoptionen(int threads)
     // Wartende Threads schlafen statt zu kreisen: schneller gemessen, wenn andere Programme
     // die Kerne teilen, und der Rechner bleibt bedienbar.
     optionen.AddConfigEntry("session.intra_op.allow_spinning", "0");
-    // Jede Seite und jeder Zeilenstapel hat eigene Tensorgrößen; eine Arena behält die größte
-    // von allen. Ohne sie sinkt der Spitzenspeicher um etwa 300 MB bei gleicher Geschwindigkeit.
+    // Jede Seite und jeder Zeilenstapel hat eigene Tensorgrößen. Eine Arena behält die größte von
+    // allen, und die Speicherpläne je Form wachsen mit jeder neuen Größe: ohne beide bleibt der
+    // Speicher über viele Seiten flach, bei gleicher Geschwindigkeit (gemessen).
     optionen.DisableCpuMemArena();
+    optionen.DisableMemPattern();
     return optionen;
 }
 
