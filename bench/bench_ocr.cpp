@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace tessavon::core;
@@ -198,11 +199,17 @@ public:
     }
     ~Tesseract() { api_.End(); }
 
+    // Auf einem eigenen Thread: dort gelten Tesseracts eigene OpenMP-Vorgaben, nicht die, die
+    // die Engine für ihre Lesethreads setzt.
     QString lies(const QImage& bild)
     {
-        api_.SetImage(bild.constBits(), bild.width(), bild.height(), 3, int(bild.bytesPerLine()));
-        const std::unique_ptr<char[]> text(api_.GetUTF8Text());
-        return QString::fromUtf8(text.get());
+        QString text;
+        std::thread([&] {
+            api_.SetImage(bild.constBits(), bild.width(), bild.height(), 3, int(bild.bytesPerLine()));
+            const std::unique_ptr<char[]> t(api_.GetUTF8Text());
+            text = QString::fromUtf8(t.get());
+        }).join();
+        return text;
     }
 
 private:
@@ -272,9 +279,9 @@ void drucke_stufen(const ocrengine::Stufenzeiten& s, int seiten)
 {
     const auto ms = [&](double x) { return 1000 * x / std::max(seiten, 1); };
     std::printf("Stufen je Seite (ms): Detektion %.0f, Nachbearbeitung %.0f, Zuschnitt %.0f, Ausrichtung %.0f, "
-                "Erkennung %.0f, Entschlüsselung %.0f, Zeilenbildung %.0f\n",
+                "Erkennung %.0f, Zeilenbildung %.0f\n",
                 ms(s.detektion), ms(s.nachbearbeitung), ms(s.zuschnitt), ms(s.ausrichtung), ms(s.erkennung),
-                ms(s.entschluesselung), ms(s.zeilenbildung));
+                ms(s.zeilenbildung));
 }
 
 }  // namespace

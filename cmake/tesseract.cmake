@@ -18,6 +18,13 @@ else()
   endif()
 endif()
 
+# Tesseract startet in jedem Schritt seiner LSTM ein OpenMP-Team; die Engine schaltet das ab.
+find_package(OpenMP COMPONENTS CXX QUIET)
+if(OpenMP_CXX_FOUND)
+  target_link_libraries(tessavon_tesseract INTERFACE OpenMP::OpenMP_CXX)
+  target_compile_definitions(tessavon_tesseract INTERFACE TESSAVON_OPENMP)
+endif()
+
 set(TESSDATA_DIR "" CACHE PATH "Ordner mit deu.traineddata; leer: suchen")
 find_file(TESSERACT_DEU deu.traineddata
   HINTS ${TESSDATA_DIR} $ENV{TESSDATA_PREFIX}

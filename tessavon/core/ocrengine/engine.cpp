@@ -2,6 +2,7 @@
 
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/ocrengine/ausrichtung.h"
+#include "tessavon/core/ocrengine/blatt.h"
 #include "tessavon/core/ocrengine/detektion.h"
 #include "tessavon/core/ocrengine/erkennung.h"
 #include "tessavon/core/ocrengine/laufzeit.h"
@@ -22,7 +23,6 @@ namespace tessavon::core::ocrengine {
 namespace {
 
 const char* const DET_MODELL = "ch_PP-OCRv4_det_infer.onnx";
-const char* const REC_MODELL = "ch_PP-OCRv4_rec_infer.onnx";
 const char* const CLS_MODELL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
 const char* const EINSTELLUNGEN_DATEI = "einstellungen.json";
 
@@ -83,7 +83,6 @@ Einstellungen _lade_einstellungen(const QString& pfad)
     e.drehung_pruefen = o.value(QLatin1String("drehung_pruefen")).toBool(e.drehung_pruefen);
     e.drehung_schwelle = eintrag(o, "drehung_schwelle", e.drehung_schwelle);
     e.zeilen_schwelle = eintrag(o, "zeilen_schwelle", e.zeilen_schwelle);
-    e.leerzeichen_schwelle = eintrag(o, "leerzeichen_schwelle", e.leerzeichen_schwelle);
     e.stapel = std::max(1, int(eintrag(o, "stapel", e.stapel)));
     e.zeilen_toleranz = eintrag(o, "zeilen_toleranz", e.zeilen_toleranz);
     e.verbinden_abstand = eintrag(o, "verbinden_abstand", e.verbinden_abstand);
@@ -96,9 +95,8 @@ struct Engine::Innen {
     Einstellungen einstellungen;
     Ort::Env umgebung = neue_umgebung();
     Ort::SessionOptions optionen{nullptr};
-    int arbeiter = 1;
-    Sitzung det, rec, cls;
-    QStringList zeichen;
+    Sitzung det, cls;
+    std::vector<std::unique_ptr<Zeilenleser>> leser;  // einer je Thread
     Stufenzeiten zeiten;
 
     // Das Modell des Klassifikators wird erst gebraucht, wenn er eingeschaltet ist.
@@ -116,18 +114,18 @@ Engine::Engine()
     innen->ordner = _modellordner();
     innen->einstellungen =
         _lade_einstellungen(QDir(innen->ordner).filePath(QString::fromLatin1(EINSTELLUNGEN_DATEI)));
-    innen->zeichen = lies_zeichen(innen->ordner);
+    // Gemessen: mehr als sechs Leser und vier Threads der Detektion sparen kaum Zeit, kosten
+    // aber CPU-Zeit und Speicher.
+    const int threads = innen->einstellungen.threads;
+    const int arbeiter = threads > 0 ? threads : std::min(QThread::idealThreadCount(), 6);
     als_ocr_fehler("OCR-Engine kann nicht erstellt werden", [&] {
-        // Gemessen: mehr als sechs Leser und vier Threads der Detektion sparen kaum Zeit, kosten
-        // aber CPU-Zeit und Speicher.
-        const int threads = innen->einstellungen.threads;
-        innen->arbeiter = threads > 0 ? threads : std::min(QThread::idealThreadCount(), 6);
         innen->optionen = sitzungsoptionen(1);
-        innen->det = oeffne_sitzung(innen->umgebung, innen->ordner, DET_MODELL,
-                                    sitzungsoptionen(std::min(innen->arbeiter, 4)));
-        innen->rec = oeffne_sitzung(innen->umgebung, innen->ordner, REC_MODELL, innen->optionen);
+        innen->det = oeffne_sitzung(innen->umgebung, innen->ordner, DET_MODELL, sitzungsoptionen(std::min(arbeiter, 4)));
         innen->sorge_fuer_klassifikator();
     });
+    const QString tessdata = QDir(innen->ordner).filePath(QStringLiteral("tessdata"));
+    for (int i = 0; i < arbeiter; ++i)
+        innen->leser.push_back(std::make_unique<Zeilenleser>(tessdata));
     innen_ = std::move(innen);
 }
 
@@ -159,10 +157,12 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
         // Die Modelle wurden auf BGR-Bildern trainiert.
         cv::Mat bgr;
         cv::cvtColor(cv::Mat(hoehe, breite, CV_8UC3, const_cast<unsigned char*>(rgb)), bgr, cv::COLOR_RGB2BGR);
-        const std::vector<Viereck> kaesten = erkenne_kaesten(innen_->det, bgr, e, zeiten);
+        const std::vector<Viereck> gefunden = erkenne_kaesten(innen_->det, bgr, e, zeiten);
+        Stoppuhr uhr;
+        const std::vector<Viereck> kaesten = _nur_hauptblatt(bgr, gefunden);
+        zeiten.nachbearbeitung += uhr.runde();
         if (kaesten.empty())
             return std::nullopt;
-        Stoppuhr uhr;
         std::vector<cv::Mat> zeilen;
         zeilen.reserve(kaesten.size());
         for (const auto& box : kaesten)
@@ -172,8 +172,8 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
             richte_auf(innen_->cls, zeilen, e);
             zeiten.ausrichtung += uhr.runde();
         }
-        const std::vector<Zeilentext> texte = lies_zeilen(innen_->rec, zeilen, innen_->zeichen, e, innen_->arbeiter, zeiten);
-        uhr.runde();
+        const std::vector<Zeilentext> texte = lies_zeilen(innen_->leser, zeilen);
+        zeiten.erkennung += uhr.runde();
         const double neigung = seitenneigung(kaesten);
         std::vector<Wortkasten> erkannt;
         for (size_t i = 0; i < kaesten.size(); ++i)

@@ -1,8 +1,9 @@
 #pragma once
-// Die lokale OCR-Engine: Textdetektion (DB), der 180-Grad-Klassifikator für Zeilen und die
-// CTC-Texterkennung mit den PP-OCRv4-Modellen auf ONNX Runtime. Modelle, Laufzeit und
-// "einstellungen.json" liegen beim Programm; nichts verlässt den Rechner.
-// Die Stufen: laufzeit (Laufzeit und Sitzungen), detektion, ausrichtung, erkennung, lesefolge.
+// Die lokale OCR-Engine: Textdetektion (DB, PP-OCRv4) und der 180-Grad-Klassifikator für Zeilen
+// auf ONNX Runtime, die Texterkennung jeder gefundenen Zeile mit Tesseracts LSTM und dem deutschen
+// Modell. Modelle, Laufzeit und "einstellungen.json" liegen beim Programm; nichts verlässt den Rechner.
+// Die Stufen: laufzeit (Laufzeit und Sitzungen), detektion, blatt (nur der Beleg in der Mitte),
+// ausrichtung, erkennung mit zeilenleser, lesefolge.
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,8 @@ struct Einstellungen {
     double min_box_kante = 3.0;        // kürzere Seite in Pixeln, unter der ein Kasten Rauschen ist
     bool drehung_pruefen = false;      // den 180-Grad-Klassifikator auf jede Zeile anwenden
     double drehung_schwelle = 0.9;     // nötige Sicherheit des Klassifikators, um eine Zeile zu drehen
-    double zeilen_schwelle = 0.5;      // mittlere Zeichensicherheit, unter der eine Zeile verworfen wird
-    double leerzeichen_schwelle = 0.03; // Wahrscheinlichkeit des Leerzeichens, die eine Lücke zum Leerzeichen macht
-    int stapel = 4;                    // gemeinsam erkannte Textzeilen
+    double zeilen_schwelle = 0.5;      // mittlere Wortsicherheit, unter der eine Zeile verworfen wird
+    int stapel = 4;                    // gemeinsam ausgerichtete Textzeilen
     double zeilen_toleranz = 0.5;      // Anteil der Kastenhöhe, um den zwei Mitten einer Zeile abweichen dürfen
     double verbinden_abstand = 1e9;    // Lücke (in Zeilenhöhen), bis zu der Kästen einer Zeile verbunden werden
     int threads = 0;                   // Leser-Threads; 0: die Kerne des Rechners, höchstens sechs
@@ -37,18 +37,18 @@ struct Wortkasten {
 // Summierte Sekunden je Stufe seit dem Erstellen der Engine, für Messungen.
 struct Stufenzeiten {
     double detektion = 0;         // Eingabe der Seite und Detektionsmodell
-    double nachbearbeitung = 0;   // Kästen aus der Karte
+    double nachbearbeitung = 0;   // Kästen aus der Karte, nur die auf dem Hauptblatt
     double zuschnitt = 0;         // Zeilen aus der Seite schneiden
     double ausrichtung = 0;       // 180-Grad-Klassifikator
-    double erkennung = 0;         // Stapel füllen, Erkennungsmodell und Entschlüsselung
-    double entschluesselung = 0;  // davon die CTC-Entschlüsselung, summiert über die Threads
+    double erkennung = 0;         // Zeilen lesen
     double zeilenbildung = 0;     // Lesefolge und Zeilen
 };
 
 class Engine {
 public:
-    // Lädt ONNX Runtime und die Modelle aus dem Programmordner mit "einstellungen.json"; das
-    // Modell des Klassifikators nur, wenn er eingeschaltet ist. Wirft OcrFehler (Laufzeit,
+    // Lädt ONNX Runtime und die Modelle aus dem Programmordner mit "einstellungen.json" (das
+    // deutsche Modell für Tesseract unter "tessdata"); das Modell des Klassifikators nur, wenn
+    // er eingeschaltet ist. Wirft OcrFehler (Laufzeit,
     // Modell oder Einstellungen unbrauchbar) oder DateiFehler (Datei fehlt).
     Engine();
     ~Engine();
