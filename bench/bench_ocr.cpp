@@ -2,7 +2,8 @@
 // Belegseiten, abwechselnd Seite für Seite. Gemessen: Wort- und Betragsgenauigkeit gegen den
 // gedruckten Text, die drei Felder des Parsers gegen das, was er aus dem gedruckten Text zieht,
 // Wand- und CPU-Zeit je Seite, die Zeit jeder Stufe der Engine und der Speicher. Aufruf:
-//   bench_ocr [seiten=40] [ohne_tesseract] [zeigen] [bilder=ordner] [einstellung=wert ...]
+//   bench_ocr [seiten=40] [ohne_tesseract] [zeigen] [bilder=ordner] [texte=ordner] [einstellung=wert ...]
+// `bilder` und `texte` legen jede Seite als Bild und ihren gedruckten und gelesenen Text ab.
 // `einstellung=wert` überschreibt einen Schlüssel von "einstellungen.json" für diesen Lauf
 // (etwa threads=1 det_max_kante=960). Mit threads=1 läuft auch Tesseract auf einem Thread.
 
@@ -88,6 +89,32 @@ const QRegularExpression& gelesener_betrag()
     return m;
 }
 
+int treffer(const QRegularExpression& muster, const QString& text)
+{
+    int n = 0;
+    for (auto it = muster.globalMatch(text); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// Wie oft ein "€" vor oder nach einem gedruckten Betrag als Ziffer davor oder dahinter gelesen
+// wurde: so eine Ziffer, wo der gedruckte Text keine hat.
+int euro_als_ziffer_gelesen(const QString& gedruckt, const QString& gelesen)
+{
+    static const QRegularExpression davor(QStringLiteral("€\\s*(\\d+(?:\\.\\d{3})*,\\d{2})(?!\\d)"));
+    static const QRegularExpression danach(QStringLiteral("(?<![\\d.,])(\\d+(?:\\.\\d{3})*,\\d{2})\\s*€"));
+    int anzahl = 0;
+    for (const auto& [muster, vorne] : {std::pair{&davor, true}, std::pair{&danach, false}}) {
+        for (auto it = muster->globalMatch(gedruckt); it.hasNext();) {
+            const QString betrag = QRegularExpression::escape(it.next().captured(1));
+            const QRegularExpression ziffer(vorne ? QStringLiteral("(?<![\\d.,])\\d\\s?") + betrag + QStringLiteral("(?!\\d)")
+                                                  : QStringLiteral("(?<![\\d.,])") + betrag + QStringLiteral("\\s?\\d"));
+            anzahl += std::max(0, treffer(ziffer, gelesen) - treffer(ziffer, gedruckt));
+        }
+    }
+    return anzahl;
+}
+
 struct Zeit {
     double wand = 0, cpu = 0;
     int seiten = 0;
@@ -131,7 +158,6 @@ struct Zaehler {
         const QStringList soll_betraege = alle_betraege(b.text, gedruckter_betrag());
         const QStringList ist_betraege = alle_betraege(ocr, gelesener_betrag());
         Vorrat ist_vorrat = vorrat(ist_betraege);
-        const QSet<QString> soll_menge(soll_betraege.begin(), soll_betraege.end());
         for (const QString& a : soll_betraege) {
             ++betraege;
             if (nimm(ist_vorrat, a))
@@ -139,10 +165,7 @@ struct Zaehler {
             else if (nimm(ist_vorrat, QString(a).replace(QLatin1Char(','), QLatin1Char('.'))))
                 ++komma_vertauscht;
         }
-        // Ein "€" als Ziffer gelesen: ein Betrag, der ohne seine erste oder letzte Ziffer gedruckt ist.
-        for (const QString& a : ist_betraege)
-            if (!soll_menge.contains(a) && (soll_menge.contains(a.mid(1)) || soll_menge.contains(a.chopped(1))))
-                ++euro_als_ziffer;
+        euro_als_ziffer += euro_als_ziffer_gelesen(b.text, ocr);
 
         if (!b.nachbar.isEmpty()) {
             ++nachbar_seiten;
@@ -250,6 +273,15 @@ void zeige_abweichung(int nr, const char* wer, const parser::Parserergebnis& sol
                 qPrintable(soll.lieferant), qPrintable(ist.lieferant), qPrintable(text));
 }
 
+void lege_texte_ab(const QString& ordner, int nr, const QString& gedruckt, const QString& gelesen)
+{
+    for (const auto& [art, inhalt] : {std::pair{"gedruckt", gedruckt}, std::pair{"gelesen", gelesen}}) {
+        QFile datei(QDir(ordner).filePath(QStringLiteral("seite%1_%2.txt").arg(nr, 3, 10, QLatin1Char('0')).arg(QLatin1String(art))));
+        if (datei.open(QIODevice::WriteOnly))
+            datei.write(inhalt.toUtf8());
+    }
+}
+
 double anteil(int n, int von)
 {
     return 100.0 * n / std::max(von, 1);
@@ -290,7 +322,7 @@ int main(int argc, char** argv)
 {
     int seiten = 40;
     bool mit_tesseract = true, zeigen = false;
-    QString bilder;
+    QString bilder, texte;
     QList<std::pair<QString, double>> ueberschreiben;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -300,6 +332,8 @@ int main(int argc, char** argv)
             zeigen = true;
         else if (a.startsWith(u"bilder="))
             bilder = a.section(QLatin1Char('='), 1);
+        else if (a.startsWith(u"texte="))
+            texte = a.section(QLatin1Char('='), 1);
         else if (a.contains(QLatin1Char('=')))
             ueberschreiben.append({a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1).toDouble()});
         else
@@ -326,7 +360,7 @@ int main(int argc, char** argv)
         tess = std::make_unique<Tesseract>(tessdata);
 
     Zaehler eigen, fremd;
-    QList<std::pair<int, double>> speicherverlauf;
+    QList<std::tuple<int, double, double>> speicherverlauf;  // Seite, jetzt, Spitze bis dahin
     for (int nr = 0; nr < seiten; ++nr) {
         const testhilfen::Belegbild b = testhilfen::belegbild(nr);
         if (!bilder.isEmpty())
@@ -336,6 +370,8 @@ int main(int argc, char** argv)
         double wand = 0, cpu = 0;
         const QString text = gemessen([&] { return ocr::erkenne_text(seite); }, wand, cpu);
         eigen.zaehle(b, soll, text, wand, cpu);
+        if (!texte.isEmpty())
+            lege_texte_ab(texte, nr, b.text, text);
         if (zeigen)
             zeige_abweichung(nr, "Engine", soll, text);
         if (tess) {
@@ -345,7 +381,7 @@ int main(int argc, char** argv)
                 zeige_abweichung(nr, "Tesseract", soll, t);
         }
         if ((nr + 1) % std::max(1, seiten / 4) == 0)
-            speicherverlauf.append({nr + 1, speicher_mb("VmRSS:")});
+            speicherverlauf.append({nr + 1, speicher_mb("VmRSS:"), speicher_mb("VmHWM:")});
     }
 
     const ocrengine::Einstellungen& e = engine.einstellungen();
@@ -364,11 +400,11 @@ int main(int argc, char** argv)
     if (tess)
         drucke_zeiten("Tesseract", fremd, nullptr);
     drucke_stufen(engine.stufenzeiten(), seiten);
-    std::printf("Engine erstellt in %.2f s; Speicher vor der Engine %.0f MB, danach %.0f MB; nach Seite", erstellen,
-                vorher_mb, engine_mb);
-    for (const auto& [nr, mb] : speicherverlauf)
-        std::printf(" %d: %.0f", nr, mb);
-    std::printf(" MB; Spitze %.0f MB%s\n", speicher_mb("VmHWM:"), tess ? " (mit Tesseract im Prozess)" : "");
+    std::printf("Engine erstellt in %.2f s; Speicher vor der Engine %.0f MB, danach %.0f MB; nach Seite (jetzt/Spitze)",
+                erstellen, vorher_mb, engine_mb);
+    for (const auto& [nr, mb, spitze] : speicherverlauf)
+        std::printf(" %d: %.0f/%.0f", nr, mb, spitze);
+    std::printf(" MB%s\n", tess ? " (mit Tesseract im Prozess)" : "");
     ocr::gib_engine_frei();
     return 0;
 }

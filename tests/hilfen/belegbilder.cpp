@@ -174,8 +174,14 @@ QDate datum(Zufall& z)
     return QDate(2025, 1, 1).addDays(zahl(z, 0, 600));
 }
 
+struct Summe {
+    QString name;
+    QString menge;  // "2 x 3,15" bei mehr als einem Stück, sonst leer
+    double wert = 0;
+};
+
 struct Summen {
-    std::vector<std::pair<QString, double>> posten;  // text before the amount, amount
+    std::vector<Summe> posten;
     double brutto = 0, netto = 0, ust = 0;
 };
 
@@ -186,7 +192,7 @@ Summen rechne(Zufall& z, int anzahl, bool mit_menge)
         const Posten& p = eines(z, waren());
         const int menge = mit_menge ? zahl(z, 1, 4) : 1;
         const double preis = cent(p.preis * reell(z, 0.8, 1.3));
-        s.posten.push_back({menge > 1 ? QStringLiteral("%1 %2 x %3").arg(p.name).arg(menge).arg(betrag(preis)) : p.name,
+        s.posten.push_back({p.name, menge > 1 ? QStringLiteral("%1 x %2").arg(menge).arg(betrag(preis)) : QString(),
                             cent(menge * preis)});
         s.brutto = cent(s.brutto + cent(menge * preis));
     }
@@ -237,8 +243,14 @@ Seite kassenbon(Zufall& z, Belegbild& b, int zeile)
     links_rechts(QStringLiteral("Bon-Nr. %1").arg(zahl(z, 1000, 99999)), QStringLiteral("Filiale %1").arg(zahl(z, 10, 999)));
     mitte(QString(32, QLatin1Char('-')));
     const Summen summen = rechne(z, zahl(z, 3, 10), true);
-    for (const auto& [text, wert] : summen.posten)
-        links_rechts(text, betrag(wert) + QStringLiteral(" A"));
+    // Wie an der Kasse steht die Menge in einer eigenen, eingerückten Zeile unter dem Posten.
+    for (const Summe& p : summen.posten) {
+        links_rechts(p.name, betrag(p.wert) + QStringLiteral(" A"));
+        if (!p.menge.isEmpty()) {
+            reihe(s, y, {{QStringLiteral("  ") + p.menge, 0, Qt::AlignLeft}});
+            weiter();
+        }
+    }
     mitte(QString(32, QLatin1Char('-')));
     const std::vector<QString> summe_form = {QStringLiteral("EUR %1"), QStringLiteral("€ %1"), QStringLiteral("%1 €"),
                                              QStringLiteral("%1")};
@@ -298,9 +310,9 @@ Seite rechnung(Zufall& z, Belegbild& b, int zeile)
     y += abstand;
     const Summen summen = rechne(z, zahl(z, 2, 8), false);
     for (size_t i = 0; i < summen.posten.size(); ++i) {
-        reihe(s, y, {{QString::number(i + 1), 0, Qt::AlignLeft}, {summen.posten[i].first, 0.08, Qt::AlignLeft},
-                     {QStringLiteral("1"), 0.62, Qt::AlignRight}, {betrag(summen.posten[i].second) + QStringLiteral(" €"), 0.8, Qt::AlignRight},
-                     {betrag(summen.posten[i].second) + QStringLiteral(" €"), 1, Qt::AlignRight}});
+        reihe(s, y, {{QString::number(i + 1), 0, Qt::AlignLeft}, {summen.posten[i].name, 0.08, Qt::AlignLeft},
+                     {QStringLiteral("1"), 0.62, Qt::AlignRight}, {betrag(summen.posten[i].wert) + QStringLiteral(" €"), 0.8, Qt::AlignRight},
+                     {betrag(summen.posten[i].wert) + QStringLiteral(" €"), 1, Qt::AlignRight}});
         y += abstand;
     }
     y += abstand;
