@@ -14,7 +14,7 @@
 namespace tessavon::core::ocrengine {
 
 struct Einstellungen {
-    int det_max_kante = 960;           // längere Seite der Detektionseingabe (Vielfaches von 32)
+    int det_max_kante = 832;           // längere Seite der Detektionseingabe (Vielfaches von 32)
     double det_schwelle = 0.3;         // Textwahrscheinlichkeit eines Pixels
     double box_schwelle = 0.6;         // mittlere Wahrscheinlichkeit in einem Kasten
     double unclip_faktor = 1.5;        // wie weit eine geschrumpfte Textfläche wieder wächst

@@ -43,7 +43,8 @@ Zeilenleser::Zeilenleser(const QString& tessdata) : innen_(std::make_unique<Inne
     if (api.Init(QFile::encodeName(tessdata).constData(), "deu", tesseract::OEM_LSTM_ONLY) != 0)
         throw OcrFehler(QStringLiteral("OCR-Modell kann nicht geladen werden: %1").arg(QDir::toNativeSeparators(modell)));
     api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    // Kein zweiter Versuch mit invertiertem Bild, keine Meldungen auf die Konsole.
+    // Kein zweiter Versuch mit invertiertem Bild, keine Meldungen auf die Konsole (auf Windows
+    // macht Tesseract aus /dev/null selbst nul).
     api.SetVariable("tessedit_do_invert", "0");
     api.SetVariable("debug_file", "/dev/null");
 }
