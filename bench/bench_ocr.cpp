@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -29,7 +30,6 @@
 #include <ctime>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 using namespace tessavon::core;
 
@@ -339,11 +339,20 @@ int main(int argc, char** argv)
         else
             seiten = a.toInt();
     }
-    // Tesseracts OpenMP liest seine Threadzahl beim Laden: dafür startet der Lauf sich neu.
+    // Tesseracts OpenMP liest seine Threadzahl beim Laden: dafür läuft der Benchmark noch einmal.
     const bool ein_thread = ueberschreiben.contains({QStringLiteral("threads"), 1.0});
     if (ein_thread && qgetenv("OMP_THREAD_LIMIT") != "1") {
-        qputenv("OMP_THREAD_LIMIT", "1");
-        execv(argv[0], argv);
+        QProcess lauf;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        lauf.setProcessEnvironment(umgebung);
+        lauf.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList argumente;
+        for (int i = 1; i < argc; ++i)
+            argumente.append(QString::fromLocal8Bit(argv[i]));
+        lauf.start(QString::fromLocal8Bit(argv[0]), argumente);
+        lauf.waitForFinished(-1);
+        return lauf.exitCode();
     }
     testhilfen::belegbild(0);  // startet die GUI-Anwendung, die das Zeichnen braucht
     const double vorher_mb = speicher_mb("VmRSS:");
