@@ -15,7 +15,7 @@ PAKETE=(
   zipcmp zipmerge ziptool  # Debians CMake-Paket von libzip bricht ohne seine Werkzeuge ab
   python3-openpyxl
   fonts-dejavu-core fonts-liberation2
-  poppler-utils tesseract-ocr tesseract-ocr-deu
+  poppler-utils tesseract-ocr tesseract-ocr-deu libtesseract-dev
   nodejs
 )
 

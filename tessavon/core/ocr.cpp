@@ -2,14 +2,22 @@
 
 #include "tessavon/core/fehler.h"
 
+#include <cstdlib>
+
 namespace tessavon::core::ocr {
 
 std::unique_ptr<ocrengine::Engine> _engine;
 
 ocrengine::Engine& _hole_engine()
 {
-    if (!_engine)
+    if (!_engine) {
         _engine = std::make_unique<ocrengine::Engine>();
+        // Tesseract und ONNX Runtime legen beim Erstellen eigene statische Objekte an (etwa den
+        // Zwischenspeicher der Wörterbücher). Was danach bei atexit eingetragen wird, läuft vor
+        // deren Abbau: so wird die Engine auch dann rechtzeitig frei, wenn niemand sie freigibt.
+        static const bool am_ende_frei = std::atexit(gib_engine_frei) == 0;
+        Q_UNUSED(am_ende_frei);
+    }
     return *_engine;
 }
 

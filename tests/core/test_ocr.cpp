@@ -3,6 +3,8 @@
 
 #include "tessavon/core/fehler.h"
 #include "tessavon/core/ocr.h"
+#include "tessavon/core/ocrengine/blatt.h"
+#include "tessavon/core/ocrengine/detektion.h"
 
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
@@ -36,6 +38,16 @@ bild::Bild zwei_zeilen(bool grau = false)
 TEST(Ocr, ErkenntZeilenInLesefolge)
 {
     EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
+}
+
+// Umlaute, ß und € wie gedruckt; das Komma eines Betrags bleibt ein Komma, der Tausenderpunkt ein Punkt.
+TEST(Ocr, DeutscheZeichenUndBetraegeWieGedruckt)
+{
+    const QStringList zeilen = {QStringLiteral("Bäckerei Größinger GmbH"), QStringLiteral("Mühlgasse 12, Österreich"),
+                                QStringLiteral("Kürbiskernöl 12,90 €"), QStringLiteral("Summe 1.234,56 EUR"),
+                                QStringLiteral("Äpfel 3,49")};
+    const QString text = ocr::erkenne_text(als_bild(testhilfen::textbild(zeilen)));
+    EXPECT_EQ(text, zeilen.join(QLatin1Char('\n'))) << qPrintable(text);
 }
 
 TEST(Ocr, GrauesBildWieFarbbild)
@@ -106,6 +118,93 @@ TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
     ocrengine::_setze_modellordner(QString());
     EXPECT_EQ(ocr::erkenne_text(zwei_zeilen()), QStringLiteral("Hornbach\nSumme 87,40"));
     EXPECT_NE(ocr::_engine, nullptr);
+}
+
+// Ohne eingeschalteten Klassifikator braucht die Engine sein Modell nicht; wird er eingeschaltet,
+// meldet sie das fehlende Modell.
+TEST(Ocr, KlassifikatormodellNurWennEingeschaltet)
+{
+    testhilfen::sorge_fuer_gui();
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QDir modelle(ocrengine::_modellordner());
+    ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("tessdata")));
+    for (const QString& name : modelle.entryList(QDir::Files) + QStringList{QStringLiteral("tessdata/deu.traineddata")}) {
+        if (name.contains(QStringLiteral("_cls_")))
+            continue;
+        ASSERT_TRUE(QFile::copy(modelle.filePath(name), ordner.filePath(name))) << qPrintable(name);
+    }
+    ocrengine::_setze_modellordner(ordner.path());
+    ocrengine::Engine engine;
+    const bild::Bild seite = zwei_zeilen();
+    const auto zeilen = engine.erkenne(reinterpret_cast<const unsigned char*>(seite.pixel.constData()), seite.hoehe,
+                                       seite.breite);
+    EXPECT_EQ(zeilen, QStringList({QStringLiteral("Hornbach"), QStringLiteral("Summe 87,40")}));
+
+    ocrengine::Einstellungen e = engine.einstellungen();
+    e.drehung_pruefen = true;
+    try {
+        engine.setze_einstellungen(e);
+        FAIL() << "kein Fehler";
+    } catch (const DateiFehler& f) {
+        EXPECT_TRUE(f.meldung().contains(QStringLiteral("_cls_"))) << f.what();
+    }
+    ocrengine::_setze_modellordner(QString());
+}
+
+// Eine Karte mit 1500 Textflecken: behalten werden 1000, zuerst alle der sicheren Reihen.
+TEST(Ocr, HoechstensTausendKaesten)
+{
+    constexpr int reihen = 30, spalten = 50;
+    cv::Mat karte = cv::Mat::zeros(reihen * 20, spalten * 30, CV_32FC1);
+    for (int r = 0; r < reihen; ++r)
+        for (int s = 0; s < spalten; ++s)
+            karte(cv::Rect(s * 30 + 8, r * 20 + 6, 14, 8)).setTo(r % 2 ? 0.7f : 0.95f);
+    const auto kaesten = ocrengine::_finde_kaesten(karte, ocrengine::Einstellungen{}, 1, 1, karte.cols, karte.rows);
+    ASSERT_EQ(kaesten.size(), ocrengine::MAX_KAESTEN);
+    const auto sicher = std::count_if(kaesten.begin(), kaesten.end(), [](const ocrengine::Viereck& k) {
+        return int((k[0].y + k[2].y) / 2) / 20 % 2 == 0;
+    });
+    EXPECT_EQ(sicher, reihen / 2 * spalten);
+}
+
+// Zwei helle Blätter nebeneinander auf dunklem Grund: nur die Kästen auf dem mit mehr Text bleiben.
+// Ein Blatt, das ein dunkler Balken quer teilt, bleibt ganz; ein Kasten auf dem Grund bleibt auch.
+TEST(Ocr, NurDerBelegInDerMitte)
+{
+    const auto kasten = [](float x, float y) {
+        return ocrengine::Viereck{cv::Point2f(x, y), cv::Point2f(x + 80, y), cv::Point2f(x + 80, y + 20), cv::Point2f(x, y + 20)};
+    };
+    struct Fall {
+        const char* name;
+        std::vector<cv::Rect> blaetter, balken;
+        cv::Point2f grund;
+        size_t behalten;
+    };
+    const std::vector<Fall> faelle = {
+        {"Nachbar rechts", {{100, 50, 500, 900}, {700, 0, 300, 1000}}, {}, {610, 500}, 10 + 1},
+        {"Nachbar links", {{0, 0, 300, 1000}, {400, 50, 500, 900}}, {}, {910, 500}, 10 + 1},
+        {"geteiltes Blatt", {{100, 50, 800, 900}}, {{100, 480, 800, 40}}, {10, 500}, 10 + 4 + 1},
+    };
+    for (const Fall& f : faelle) {
+        cv::Mat bild(1000, 1000, CV_8UC3, cv::Scalar(90, 100, 110));
+        for (const cv::Rect& r : f.blaetter)
+            bild(r).setTo(cv::Scalar(235, 240, 245));
+        for (const cv::Rect& r : f.balken)
+            bild(r).setTo(cv::Scalar(20, 20, 20));
+        // Zehn Kästen auf dem größeren Blatt, vier auf dem kleineren, einer auf dem Grund.
+        const cv::Rect& gross = f.blaetter.size() > 1 && f.blaetter[0].width < f.blaetter[1].width ? f.blaetter[1] : f.blaetter[0];
+        std::vector<ocrengine::Viereck> kaesten;
+        for (int i = 0; i < 10; ++i)
+            kaesten.push_back(kasten(float(gross.x + 40 + (i % 2) * 200), float(gross.y + 40 + (i / 2) * 60 + (i >= 8 ? 500 : 0))));
+        for (int i = 0; i < 4; ++i) {
+            const cv::Rect klein = f.blaetter.size() > 1 ? (&gross == &f.blaetter[0] ? f.blaetter[1] : f.blaetter[0])
+                                                         : cv::Rect(gross.x, 600, gross.width, 300);
+            kaesten.push_back(kasten(float(klein.x + 40), float(klein.y + 40 + i * 60)));
+        }
+        kaesten.push_back(kasten(f.grund.x, f.grund.y));
+        EXPECT_EQ(ocrengine::_nur_hauptblatt(bild, kaesten).size(), f.behalten) << f.name;
+    }
 }
 
 TEST(Ocr, ZeilenbildungNachAbstand)

@@ -5,9 +5,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -84,6 +87,15 @@ const std::vector<Lieferant>& bekannte_maerkte()
         {QStringLiteral("METRO Cash & Carry GmbH"), QStringLiteral("Metro-Platz 1"), QStringLiteral("2355 Wiener Neudorf")},
         {QStringLiteral("Würth Handelsges.m.b.H."), QStringLiteral("Würth Straße 1"), QStringLiteral("3071 Böheimkirchen")},
         {QStringLiteral("MEDIA MARKT TV-HiFi-Elektro GmbH"), QStringLiteral("Shopping City Süd"), QStringLiteral("2334 Vösendorf")},
+        {QStringLiteral("Müller Drogeriemarkt GmbH"), QStringLiteral("Kärntner Straße 12"), QStringLiteral("1010 Wien")},
+        {QStringLiteral("Kastner & Öhler Warenhaus AG"), QStringLiteral("Sackstraße 7"), QStringLiteral("8010 Graz")},
+        {QStringLiteral("Bäckerei Ströck GmbH"), QStringLiteral("Grünbergstraße 15"), QStringLiteral("1120 Wien")},
+        {QStringLiteral("Möbelix Möbelhandel GmbH"), QStringLiteral("Brünner Straße 250"), QStringLiteral("1210 Wien")},
+        {QStringLiteral("Turmöl Tankstelle Mödling"), QStringLiteral("Grenzgasse 40"), QStringLiteral("2340 Mödling")},
+        {QStringLiteral("Schäcke Elektrogroßhandel GmbH"), QStringLiteral("Slamastraße 23"), QStringLiteral("1230 Wien")},
+        {QStringLiteral("Fleischerei Größ OG"), QStringLiteral("Fürstenweg 9"), QStringLiteral("6020 Innsbruck")},
+        {QStringLiteral("Drogerie Rößler GmbH"), QStringLiteral("Königstraße 3"), QStringLiteral("70173 Stuttgart")},
+        {QStringLiteral("Bäckerei Büsching KG"), QStringLiteral("Schloßstraße 8"), QStringLiteral("50667 Köln")},
     };
     return liste;
 }
@@ -103,6 +115,17 @@ const std::vector<Lieferant>& betriebe()
         {QStringLiteral("Tischlerei Höller GmbH"), QStringLiteral("Am Anger 3"), QStringLiteral("3300 Amstetten")},
         {QStringLiteral("Dachdeckerei Pichler KG"), QStringLiteral("Feldgasse 11"), QStringLiteral("7000 Eisenstadt")},
         {QStringLiteral("Kanzlei Dr. Wagner & Partner OG"), QStringLiteral("Ringstraße 2"), QStringLiteral("1010 Wien")},
+        {QStringLiteral("Gärtnerei Mühlbacher KG"), QStringLiteral("Lärchenweg 4"), QStringLiteral("8401 Kalsdorf")},
+        {QStringLiteral("Möbeltischlerei Fürst GmbH"), QStringLiteral("Fürstenfelder Straße 9"), QStringLiteral("8280 Fürstenfeld")},
+        {QStringLiteral("Gebäudetechnik Köllner GmbH"), QStringLiteral("Schönbrunner Straße 61"), QStringLiteral("1050 Wien")},
+        {QStringLiteral("Eisenwaren Strauß e.U."), QStringLiteral("Bräuhausgasse 2"), QStringLiteral("4840 Vöcklabruck")},
+        {QStringLiteral("Café-Konditorei Süß OG"), QStringLiteral("Färbergasse 5"), QStringLiteral("6900 Bregenz")},
+        {QStringLiteral("Elektro Schönböck GmbH"), QStringLiteral("Mühlbachstraße 18"), QStringLiteral("5020 Salzburg")},
+        {QStringLiteral("Steuerberatung Jäger & Söhne OG"), QStringLiteral("Kärntner Ring 14"), QStringLiteral("1010 Wien")},
+        {QStringLiteral("Zimmerei Weißenböck GmbH"), QStringLiteral("Grüner Weg 3"), QStringLiteral("3580 Horn")},
+        {QStringLiteral("Heizungsbau Grünwald GmbH"), QStringLiteral("Maximilianstraße 21"), QStringLiteral("80539 München")},
+        {QStringLiteral("Malerbetrieb Köhler GmbH & Co. KG"), QStringLiteral("Düsseldorfer Straße 77"), QStringLiteral("40545 Düsseldorf")},
+        {QStringLiteral("Glaserei Müßig GmbH"), QStringLiteral("Nürnberger Straße 5"), QStringLiteral("90402 Nürnberg")},
     };
     return liste;
 }
@@ -124,6 +147,14 @@ const std::vector<Posten>& waren()
         {QStringLiteral("Druckerpapier A4"), 5.99},      {QStringLiteral("Batterien AA 8er"), 8.49},
         {QStringLiteral("Mineralwasser 6x1,5 l"), 3.54}, {QStringLiteral("Steckdosenleiste 5-fach"), 12.99},
         {QStringLiteral("Holzleim 750 g"), 8.79},        {QStringLiteral("Montagearbeit"), 65.00},
+        {QStringLiteral("Türscharnier verzinkt"), 7.49}, {QStringLiteral("Schlüsselrohling"), 3.20},
+        {QStringLiteral("Gemüsemischung 750 g"), 2.99}, {QStringLiteral("Vollkornbrötchen 6er"), 2.49},
+        {QStringLiteral("Äpfel Gala"), 2.79},           {QStringLiteral("Kürbiskernöl 0,5 l"), 12.90},
+        {QStringLiteral("Süßrahm 250 ml"), 1.69},       {QStringLiteral("Glühbirne E14 warmweiß"), 3.49},
+        {QStringLiteral("Müllsäcke 60 l"), 4.99},       {QStringLiteral("Fußmatte Kokos"), 14.99},
+        {QStringLiteral("Grießkoch 500 g"), 1.29},      {QStringLiteral("Bergkäse gerieben"), 3.69},
+        {QStringLiteral("Holzlasur Eiche 2,5 l"), 24.90}, {QStringLiteral("Wärmepumpe Wartung"), 145.00},
+        {QStringLiteral("Überstunden Geselle"), 58.00}, {QStringLiteral("Öffnungsmechanik für Tür"), 36.50},
     };
     return liste;
 }
@@ -143,8 +174,14 @@ QDate datum(Zufall& z)
     return QDate(2025, 1, 1).addDays(zahl(z, 0, 600));
 }
 
+struct Summe {
+    QString name;
+    QString menge;  // "2 x 3,15" bei mehr als einem Stück, sonst leer
+    double wert = 0;
+};
+
 struct Summen {
-    std::vector<std::pair<QString, double>> posten;  // text before the amount, amount
+    std::vector<Summe> posten;
     double brutto = 0, netto = 0, ust = 0;
 };
 
@@ -155,7 +192,7 @@ Summen rechne(Zufall& z, int anzahl, bool mit_menge)
         const Posten& p = eines(z, waren());
         const int menge = mit_menge ? zahl(z, 1, 4) : 1;
         const double preis = cent(p.preis * reell(z, 0.8, 1.3));
-        s.posten.push_back({menge > 1 ? QStringLiteral("%1 %2 x %3").arg(p.name).arg(menge).arg(betrag(preis)) : p.name,
+        s.posten.push_back({p.name, menge > 1 ? QStringLiteral("%1 x %2").arg(menge).arg(betrag(preis)) : QString(),
                             cent(menge * preis)});
         s.brutto = cent(s.brutto + cent(menge * preis));
     }
@@ -206,8 +243,14 @@ Seite kassenbon(Zufall& z, Belegbild& b, int zeile)
     links_rechts(QStringLiteral("Bon-Nr. %1").arg(zahl(z, 1000, 99999)), QStringLiteral("Filiale %1").arg(zahl(z, 10, 999)));
     mitte(QString(32, QLatin1Char('-')));
     const Summen summen = rechne(z, zahl(z, 3, 10), true);
-    for (const auto& [text, wert] : summen.posten)
-        links_rechts(text, betrag(wert) + QStringLiteral(" A"));
+    // Wie an der Kasse steht die Menge in einer eigenen, eingerückten Zeile unter dem Posten.
+    for (const Summe& p : summen.posten) {
+        links_rechts(p.name, betrag(p.wert) + QStringLiteral(" A"));
+        if (!p.menge.isEmpty()) {
+            reihe(s, y, {{QStringLiteral("  ") + p.menge, 0, Qt::AlignLeft}});
+            weiter();
+        }
+    }
     mitte(QString(32, QLatin1Char('-')));
     const std::vector<QString> summe_form = {QStringLiteral("EUR %1"), QStringLiteral("€ %1"), QStringLiteral("%1 €"),
                                              QStringLiteral("%1")};
@@ -267,9 +310,9 @@ Seite rechnung(Zufall& z, Belegbild& b, int zeile)
     y += abstand;
     const Summen summen = rechne(z, zahl(z, 2, 8), false);
     for (size_t i = 0; i < summen.posten.size(); ++i) {
-        reihe(s, y, {{QString::number(i + 1), 0, Qt::AlignLeft}, {summen.posten[i].first, 0.08, Qt::AlignLeft},
-                     {QStringLiteral("1"), 0.62, Qt::AlignRight}, {betrag(summen.posten[i].second) + QStringLiteral(" €"), 0.8, Qt::AlignRight},
-                     {betrag(summen.posten[i].second) + QStringLiteral(" €"), 1, Qt::AlignRight}});
+        reihe(s, y, {{QString::number(i + 1), 0, Qt::AlignLeft}, {summen.posten[i].name, 0.08, Qt::AlignLeft},
+                     {QStringLiteral("1"), 0.62, Qt::AlignRight}, {betrag(summen.posten[i].wert) + QStringLiteral(" €"), 0.8, Qt::AlignRight},
+                     {betrag(summen.posten[i].wert) + QStringLiteral(" €"), 1, Qt::AlignRight}});
         y += abstand;
     }
     y += abstand;
@@ -311,26 +354,45 @@ void zeichne(QPainter& maler, const Seite& seite, const QRectF& flaeche, const Q
     }
 }
 
-// Photo and scan faults: a slight turn, uneven light, blur, sensor noise, JPEG artefacts.
-QImage verschlechtere(const QImage& sauber, Zufall& z)
+// Scan- und Fotofehler. Ein Scan ist leicht gedreht, ein Foto perspektivisch verzerrt, unschärfer
+// und ungleicher beleuchtet; beide rauschen und tragen JPEG-Spuren.
+QImage verschlechtere(const QImage& sauber, Zufall& z, bool foto)
 {
     const QImage q = sauber.convertToFormat(QImage::Format_RGB888);
     cv::Mat bild(q.height(), q.width(), CV_8UC3, const_cast<uchar*>(q.constBits()), size_t(q.bytesPerLine()));
     bild = bild.clone();
-    const cv::Point2f mitte(bild.cols / 2.f, bild.rows / 2.f);
-    const cv::Mat drehung = cv::getRotationMatrix2D(mitte, reell(z, -1.5, 1.5), 1.0);
-    cv::warpAffine(bild, bild, drehung, bild.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    const float b = float(bild.cols), h = float(bild.rows);
+    if (foto) {
+        const std::array<cv::Point2f, 4> von = {cv::Point2f(0, 0), cv::Point2f(b, 0), cv::Point2f(b, h), cv::Point2f(0, h)};
+        std::array<cv::Point2f, 4> nach = von;
+        const double s = reell(z, 0.02, 0.06);
+        for (auto& p : nach) {
+            p.x += float(reell(z, -s, s) * b);
+            p.y += float(reell(z, -s, s) * h);
+        }
+        cv::warpPerspective(bild, bild, cv::getPerspectiveTransform(von.data(), nach.data()), bild.size(),
+                            cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    } else {
+        const cv::Mat drehung = cv::getRotationMatrix2D(cv::Point2f(b / 2, h / 2), reell(z, -1.5, 1.5), 1.0);
+        cv::warpAffine(bild, bild, drehung, bild.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    }
     cv::Mat licht(bild.size(), CV_32FC1);
-    const double staerke = reell(z, 0.1, 0.3), wx = reell(z, -1, 1), wy = reell(z, -1, 1);
-    for (int y = 0; y < licht.rows; ++y)
-        for (int x = 0; x < licht.cols; ++x)
-            licht.at<float>(y, x) = float(1 - staerke * (0.5 + 0.5 * (wx * (2.0 * x / licht.cols - 1) + wy * (2.0 * y / licht.rows - 1)) / 2));
+    const double staerke = foto ? reell(z, 0.25, 0.45) : reell(z, 0.1, 0.3), wx = reell(z, -1, 1), wy = reell(z, -1, 1);
+    const double rand_abfall = foto ? reell(z, 0.1, 0.3) : 0, mx = reell(z, 0.3, 0.7), my = reell(z, 0.3, 0.7);
+    for (int y = 0; y < licht.rows; ++y) {
+        for (int x = 0; x < licht.cols; ++x) {
+            const double u = double(x) / licht.cols, v = double(y) / licht.rows;
+            const double verlauf = 0.5 + 0.5 * (wx * (2 * u - 1) + wy * (2 * v - 1)) / 2;
+            const double abstand = (u - mx) * (u - mx) + (v - my) * (v - my);
+            licht.at<float>(y, x) = float(1 - staerke * verlauf - rand_abfall * abstand);
+        }
+    }
     cv::Mat f;
     bild.convertTo(f, CV_32FC3);
     cv::Mat licht3;
     cv::merge(std::vector<cv::Mat>{licht, licht, licht}, licht3);
     f = f.mul(licht3);
-    cv::GaussianBlur(f, f, cv::Size(0, 0), reell(z, 0.5, 1.1));
+    cv::GaussianBlur(f, f, cv::Size(0, 0), foto ? reell(z, 0.9, 1.6) : reell(z, 0.5, 1.1));
     cv::Mat rauschen(f.size(), CV_32FC3);
     cv::randn(rauschen, 0, reell(z, 3, 9));
     f += rauschen;
@@ -344,48 +406,107 @@ QImage verschlechtere(const QImage& sauber, Zufall& z)
     return ergebnis;
 }
 
+QString schrift_des_bons(Zufall& z)
+{
+    return eines(z, std::vector<QString>{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+}
+
+// Ein Bon auf seinem Papier, `zeile` Pixel Schrifthöhe, an `papier` gezeichnet.
+void zeichne_bon(QPainter& maler, Zufall& z, const Seite& seite, const QRectF& papier, int zeile)
+{
+    maler.fillRect(papier, QColor(250, 248, 240));
+    maler.setPen(QColor(zahl(z, 20, 70), zahl(z, 20, 70), zahl(z, 20, 70)));
+    zeichne(maler, seite, papier.adjusted(zeile * 1.5, 0, -zeile * 1.5, 0), schrift_des_bons(z), zeile);
+}
+
+// Die Wörter des Nachbarbons (ab fünf Buchstaben), die auf dem eigenen Bon nicht stehen.
+QStringList nur_beim_nachbarn(const Seite& nachbar, const QString& eigener_text)
+{
+    static const QRegularExpression wort(QStringLiteral("\\p{L}{5,}"));
+    QSet<QString> eigene;
+    for (auto it = wort.globalMatch(eigener_text); it.hasNext();)
+        eigene.insert(it.next().captured().toLower());
+    QStringList woerter;
+    for (const QString& zeile : nachbar.textzeilen)
+        for (auto it = wort.globalMatch(zeile); it.hasNext();) {
+            const QString w = it.next().captured();
+            if (!eigene.contains(w.toLower()) && !woerter.contains(w))
+                woerter.append(w);
+        }
+    return woerter;
+}
+
+Belegbild kassenbon_bild(int nummer, Zufall& z)
+{
+    Belegbild b;
+    b.foto = nummer % 4 == 2;
+    const bool mit_nachbar = nummer % 8 == 2;
+    const int zeile = zahl(z, 24, 30);
+    const Seite seite = kassenbon(z, b, zeile);
+    b.text = QStringList(seite.textzeilen.begin(), seite.textzeilen.end()).join(QLatin1Char('\n'));
+    const int papier_b = zeile * 25;
+    const int papier_h = int(seite.reihen.back().y) + zeile * 4;
+    const int rand = zeile * 3;
+    // Vom Nachbarbon ragt ein Drittel bis die Hälfte ins Bild, links oder rechts.
+    const int sichtbar = mit_nachbar ? int(papier_b * reell(z, 0.3, 0.5)) : 0;
+    const int luecke = mit_nachbar ? int(zeile * reell(z, 0.6, 2.0)) : 0;
+    const bool nachbar_links = zahl(z, 0, 1) == 1;
+    QImage bild(papier_b + 2 * rand + sichtbar + luecke, std::min(2200, papier_h + zeile * 4), QImage::Format_RGB888);
+    bild.fill(QColor(zahl(z, 90, 140), zahl(z, 80, 120), zahl(z, 70, 100)));
+    QPainter maler(&bild);
+    maler.setRenderHint(QPainter::Antialiasing);
+    const double links = nachbar_links ? rand + sichtbar + luecke : rand;
+    zeichne_bon(maler, z, seite, QRectF(links, zeile * 2, papier_b, papier_h), zeile);
+    if (mit_nachbar) {
+        Zufall zn(std::uint32_t(nummer) * 104729u + 3u);
+        Belegbild anderer;
+        const int zeile_n = zahl(zn, 24, 30);
+        const Seite nachbar = kassenbon(zn, anderer, zeile_n);
+        const double breite_n = zeile_n * 25, hoehe_n = nachbar.reihen.back().y + zeile_n * 4;
+        const double x = nachbar_links ? rand + sichtbar - breite_n : links + papier_b + luecke;
+        const double y = zeile * reell(z, -4, 4);
+        maler.save();
+        maler.translate(x + breite_n / 2, y + hoehe_n / 2);
+        maler.rotate(reell(z, -4, 4));
+        maler.translate(-breite_n / 2, -hoehe_n / 2);
+        zeichne_bon(maler, zn, nachbar, QRectF(0, 0, breite_n, hoehe_n), zeile_n);
+        maler.restore();
+        b.nachbar = nur_beim_nachbarn(nachbar, b.text);
+    }
+    maler.end();
+    b.bild = verschlechtere(bild, z, b.foto);
+    return b;
+}
+
+Belegbild rechnung_bild(int nummer, Zufall& z)
+{
+    Belegbild b;
+    b.foto = nummer % 6 == 5;
+    const int zeile = zahl(z, 24, 30);
+    const Seite seite = rechnung(z, b, zeile);
+    b.text = QStringList(seite.textzeilen.begin(), seite.textzeilen.end()).join(QLatin1Char('\n'));
+    QImage bild(1555, 2200, QImage::Format_RGB888);
+    bild.fill(Qt::white);
+    QPainter maler(&bild);
+    maler.setRenderHint(QPainter::Antialiasing);
+    maler.setPen(QColor(zahl(z, 0, 50), zahl(z, 0, 50), zahl(z, 0, 50)));
+    zeichne(maler, seite, QRectF(150, 120, 1555 - 300, 2200 - 240),
+            eines(z, std::vector<QString>{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                          QStringLiteral("Liberation Serif")}),
+            zeile);
+    maler.end();
+    b.bild = verschlechtere(bild, z, b.foto);
+    return b;
+}
+
 }  // namespace
 
 Belegbild belegbild(int nummer)
 {
     sorge_fuer_gui();
     Zufall z(std::uint32_t(nummer) * 7919u + 17u);
-    Belegbild b;
-    // The colour order of cv::Mat does not matter here: the page is grey on white.
-    if (nummer % 2 == 0) {
-        const int zeile = zahl(z, 24, 30);
-        const Seite seite = kassenbon(z, b, zeile);
-        const int papier_b = zeile * 25;
-        const int papier_h = int(seite.reihen.back().y) + zeile * 4;
-        QImage bild(papier_b + 2 * zeile * 3, std::min(2200, papier_h + zeile * 4), QImage::Format_RGB888);
-        bild.fill(QColor(zahl(z, 90, 140), zahl(z, 80, 120), zahl(z, 70, 100)));
-        QPainter maler(&bild);
-        maler.setRenderHint(QPainter::Antialiasing);
-        const QRectF papier(zeile * 3, zeile * 2, papier_b, papier_h);
-        maler.fillRect(papier, QColor(250, 248, 240));
-        maler.setPen(QColor(zahl(z, 20, 70), zahl(z, 20, 70), zahl(z, 20, 70)));
-        zeichne(maler, seite, papier.adjusted(zeile * 1.5, 0, -zeile * 1.5, 0),
-                eines(z, std::vector<QString>{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")}), zeile);
-        maler.end();
-        b.bild = verschlechtere(bild, z);
-        b.text = QStringList(seite.textzeilen.begin(), seite.textzeilen.end()).join(QLatin1Char('\n'));
-    } else {
-        const int zeile = zahl(z, 24, 30);
-        const Seite seite = rechnung(z, b, zeile);
-        QImage bild(1555, 2200, QImage::Format_RGB888);
-        bild.fill(Qt::white);
-        QPainter maler(&bild);
-        maler.setRenderHint(QPainter::Antialiasing);
-        maler.setPen(QColor(zahl(z, 0, 50), zahl(z, 0, 50), zahl(z, 0, 50)));
-        zeichne(maler, seite, QRectF(150, 120, 1555 - 300, 2200 - 240),
-                eines(z, std::vector<QString>{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                              QStringLiteral("Liberation Serif")}),
-                zeile);
-        maler.end();
-        b.bild = verschlechtere(bild, z);
-        b.text = QStringList(seite.textzeilen.begin(), seite.textzeilen.end()).join(QLatin1Char('\n'));
-    }
-    return b;
+    // Die Farbfolge von cv::Mat spielt hier keine Rolle: die Seite ist grau auf weiß.
+    return nummer % 2 == 0 ? kassenbon_bild(nummer, z) : rechnung_bild(nummer, z);
 }
 
 std::vector<Belegbild> belegbilder(int anzahl)

@@ -1,7 +1,9 @@
 #pragma once
-// Realistic receipt pages for measuring the OCR: German till receipts and A4 invoices
-// drawn with QPainter, then degraded like a photo or scan (slight turn, blur, noise,
-// uneven light, JPEG artefacts). Each page comes with the text that is printed on it.
+// Wirklichkeitsnahe Belegseiten für die Messung der OCR: deutsche Kassenbons und A4-Rechnungen
+// mit Umlauten und ß in Namen, Straßen und Posten, mit QPainter gezeichnet und dann wie ein
+// Scan verschlechtert (leichte Drehung, Unschärfe, Rauschen, ungleiches Licht, JPEG) oder wie
+// ein Foto (Perspektive, stärkere Unschärfe und Lichtabfall, teils ein zweiter Bon am Rand).
+// Jede Seite kommt mit dem Text, der auf ihr gedruckt ist.
 
 #include <QDate>
 #include <QImage>
@@ -19,10 +21,13 @@ struct Belegbild {
     double ust = 0;
     double brutto = 0;
     bool a4 = false;    // invoice page, otherwise a till receipt
+    bool foto = false;  // schräg fotografiert statt gescannt
+    QStringList nachbar;  // Wörter, die nur der angeschnittene Nachbarbon zeigt; leer: kein Nachbar
 };
 
-// The same `nummer` always gives the same page; even numbers are till receipts, odd ones
-// invoices. Creates an offscreen QGuiApplication when none exists.
+// Dieselbe `nummer` gibt immer dieselbe Seite; gerade Nummern sind Kassenbons (jeder zweite
+// fotografiert, davon jeder zweite mit Nachbarbon), ungerade Rechnungen (jede dritte
+// fotografiert). Erzeugt eine QGuiApplication ohne Bildschirm, wenn keine besteht.
 Belegbild belegbild(int nummer);
 std::vector<Belegbild> belegbilder(int anzahl);
 

@@ -1,7 +1,9 @@
 #pragma once
-// The local OCR engine: text detection (DB), the 180-degree line classifier and CTC text
-// recognition with the PP-OCRv4 models on ONNX Runtime. Models, the runtime library and
-// "einstellungen.json" lie beside the program; nothing leaves the machine.
+// Die lokale OCR-Engine: Textdetektion (DB, PP-OCRv4) und der 180-Grad-Klassifikator für Zeilen
+// auf ONNX Runtime, die Texterkennung jeder gefundenen Zeile mit Tesseracts LSTM und dem deutschen
+// Modell. Modelle, Laufzeit und "einstellungen.json" liegen beim Programm; nichts verlässt den Rechner.
+// Die Stufen: laufzeit (Laufzeit und Sitzungen), detektion, blatt (nur der Beleg in der Mitte),
+// ausrichtung, erkennung mit zeilenleser, lesefolge.
 
 #include <QString>
 #include <QStringList>
@@ -12,41 +14,54 @@
 namespace tessavon::core::ocrengine {
 
 struct Einstellungen {
-    int det_max_kante = 1280;          // longer side of the detection input (multiple of 32)
-    double det_schwelle = 0.3;         // text probability of a pixel
-    double box_schwelle = 0.6;         // mean probability inside a box
-    double unclip_faktor = 1.5;        // how far a shrunk text region is grown back
-    double min_box_kante = 3.0;        // shorter side in pixels below which a box is noise
-    bool drehung_pruefen = false;      // run the 180-degree classifier on every line
-    double drehung_schwelle = 0.9;     // classifier certainty needed to turn a line
-    double zeilen_schwelle = 0.5;      // mean character certainty below which a line is dropped
-    double leerzeichen_schwelle = 0.03; // probability of the blank space that makes a gap a space
-    int stapel = 12;                   // text lines recognised together
-    double zeilen_toleranz = 0.5;      // share of the box height two centres may differ on one line
-    double verbinden_abstand = 1e9;    // gap (in line heights) up to which boxes of a line are joined
-    int threads = 0;                   // 0: the machine's cores
+    int det_max_kante = 832;           // längere Seite der Detektionseingabe (Vielfaches von 32)
+    double det_schwelle = 0.3;         // Textwahrscheinlichkeit eines Pixels
+    double box_schwelle = 0.6;         // mittlere Wahrscheinlichkeit in einem Kasten
+    double unclip_faktor = 1.5;        // wie weit eine geschrumpfte Textfläche wieder wächst
+    double min_box_kante = 3.0;        // kürzere Seite in Pixeln, unter der ein Kasten Rauschen ist
+    bool drehung_pruefen = false;      // den 180-Grad-Klassifikator auf jede Zeile anwenden
+    double drehung_schwelle = 0.9;     // nötige Sicherheit des Klassifikators, um eine Zeile zu drehen
+    double zeilen_schwelle = 0.5;      // mittlere Wortsicherheit, unter der eine Zeile verworfen wird
+    int stapel = 4;                    // gemeinsam ausgerichtete Textzeilen
+    double zeilen_toleranz = 0.5;      // Anteil der Kastenhöhe, um den zwei Mitten einer Zeile abweichen dürfen
+    double verbinden_abstand = 1e9;    // Lücke (in Zeilenhöhen), bis zu der Kästen einer Zeile verbunden werden
+    int threads = 0;                   // Leser-Threads; 0: die Kerne des Rechners, höchstens sechs
 };
 
-// A recognised text box: its axis-aligned extent on the page and its text.
+// Ein erkannter Textkasten: seine achsenparallele Ausdehnung auf der Seite und sein Text.
 struct Wortkasten {
     double links = 0, oben = 0, rechts = 0, unten = 0;
     QString text;
 };
 
+// Summierte Sekunden je Stufe seit dem Erstellen der Engine, für Messungen.
+struct Stufenzeiten {
+    double detektion = 0;         // Eingabe der Seite und Detektionsmodell
+    double nachbearbeitung = 0;   // Kästen aus der Karte, nur die auf dem Hauptblatt
+    double zuschnitt = 0;         // Zeilen aus der Seite schneiden
+    double ausrichtung = 0;       // 180-Grad-Klassifikator
+    double erkennung = 0;         // Zeilen lesen
+    double zeilenbildung = 0;     // Lesefolge und Zeilen
+};
+
 class Engine {
 public:
-    // Loads ONNX Runtime and the models from the program folder with "einstellungen.json".
-    // Throws OcrFehler (runtime, model or settings unusable) or DateiFehler (file missing).
+    // Lädt ONNX Runtime und die Modelle aus dem Programmordner mit "einstellungen.json" (das
+    // deutsche Modell für Tesseract unter "tessdata"); das Modell des Klassifikators nur, wenn
+    // er eingeschaltet ist. Wirft OcrFehler (Laufzeit,
+    // Modell oder Einstellungen unbrauchbar) oder DateiFehler (Datei fehlt).
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // `rgb`: hoehe * breite * 3 bytes, rows top to bottom. The text lines in reading order,
-    // or nothing when the page holds no text box. Throws OcrFehler when inference fails.
+    // `rgb`: hoehe · breite · 3 Bytes, Zeilen von oben nach unten. Die Textzeilen in Lesefolge,
+    // oder nichts, wenn die Seite keinen Textkasten hat. Wirft OcrFehler, wenn das Rechnen scheitert.
     std::optional<QStringList> erkenne(const unsigned char* rgb, int hoehe, int breite);
 
+    const Stufenzeiten& stufenzeiten() const;
     const Einstellungen& einstellungen() const;
+    // Lädt das Modell des Klassifikators nach, wenn er eingeschaltet wird (wirft wie oben).
     void setze_einstellungen(const Einstellungen& e);
 
 private:
@@ -54,16 +69,16 @@ private:
     std::unique_ptr<Innen> innen_;
 };
 
-// The folder of models and settings; "" gives back the default (program folder + "/ocr").
-// For tests only; the program never changes it.
+// Der Ordner der Modelle und Einstellungen; "" stellt den Standard her (Programmordner + "/ocr").
+// Nur für Tests; das Programm ändert ihn nie.
 void _setze_modellordner(const QString& ordner);
 QString _modellordner();
 
-// Reads settings; a missing file gives the defaults. Throws OcrFehler for a broken file.
+// Liest die Einstellungen; eine fehlende Datei gibt die Standardwerte. OcrFehler bei beschädigter Datei.
 Einstellungen _lade_einstellungen(const QString& pfad);
 
-// Reading order: boxes grouped into visual lines (top to bottom), each line left to right;
-// neighbours on a line closer than `verbinden_abstand` line heights become one text line.
+// Lesefolge: Kästen zu Sichtzeilen gruppiert (von oben nach unten), jede von links nach rechts;
+// Nachbarn einer Zeile, die näher als `verbinden_abstand` Zeilenhöhen liegen, werden eine Textzeile.
 QStringList _bilde_zeilen(std::vector<Wortkasten> kaesten, const Einstellungen& e);
 
 }  // namespace tessavon::core::ocrengine
