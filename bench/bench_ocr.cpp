@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -241,12 +242,23 @@ private:
     tesseract::TessBaseAPI api_;
 };
 
+// Kopiert, statt zu verknüpfen: auf Windows wäre eine Verknüpfung eine .lnk-Datei.
+void kopiere_ordner(const QDir& quelle, const QDir& ziel)
+{
+    ziel.mkpath(QStringLiteral("."));
+    for (const QFileInfo& eintrag : quelle.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (eintrag.isDir())
+            kopiere_ordner(QDir(eintrag.filePath()), QDir(ziel.filePath(eintrag.fileName())));
+        else
+            QFile::copy(eintrag.filePath(), ziel.filePath(eintrag.fileName()));
+    }
+}
+
 // Eine Kopie des Modellordners mit den überschriebenen Einstellungen.
 void richte_modellordner_ein(const QTemporaryDir& ordner, const QList<std::pair<QString, double>>& ueberschreiben)
 {
     const QDir quelle(ocrengine::_modellordner());
-    for (const QString& name : quelle.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        QFile::link(quelle.filePath(name), ordner.filePath(name));
+    kopiere_ordner(quelle, QDir(ordner.path()));
     QFile datei(quelle.filePath(QStringLiteral("einstellungen.json")));
     datei.open(QIODevice::ReadOnly);
     QJsonObject o = QJsonDocument::fromJson(datei.readAll()).object();

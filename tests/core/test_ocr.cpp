@@ -121,14 +121,15 @@ TEST(Ocr, FehlendesModellMeldetPfadUndNaechsterVersuchGelingt)
 }
 
 // Ohne eingeschalteten Klassifikator braucht die Engine sein Modell nicht; wird er eingeschaltet,
-// meldet sie das fehlende Modell.
+// meldet sie das fehlende Modell. Der Modellordner hat Umlaut und Leerzeichen im Pfad.
 TEST(Ocr, KlassifikatormodellNurWennEingeschaltet)
 {
     testhilfen::sorge_fuer_gui();
-    QTemporaryDir ordner;
-    ASSERT_TRUE(ordner.isValid());
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir ordner(temp.filePath(QStringLiteral("Modelle für Größen")));
     const QDir modelle(ocrengine::_modellordner());
-    ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("tessdata")));
+    ASSERT_TRUE(ordner.mkpath(QStringLiteral("tessdata")));
     for (const QString& name : modelle.entryList(QDir::Files) + QStringList{QStringLiteral("tessdata/deu.traineddata")}) {
         if (name.contains(QStringLiteral("_cls_")))
             continue;

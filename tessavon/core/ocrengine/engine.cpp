@@ -24,6 +24,7 @@ namespace {
 
 const char* const DET_MODELL = "ch_PP-OCRv4_det_infer.onnx";
 const char* const CLS_MODELL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
+const char* const LESE_MODELL = "deu.traineddata";
 const char* const EINSTELLUNGEN_DATEI = "einstellungen.json";
 
 QString& modellordner_ueberschrieben()
@@ -110,6 +111,7 @@ struct Engine::Innen {
 Engine::Engine()
 {
     lade_laufzeit();
+    behalte_seitenspeicher();
     auto innen = std::make_unique<Innen>();
     innen->ordner = _modellordner();
     innen->einstellungen =
@@ -124,8 +126,9 @@ Engine::Engine()
         innen->sorge_fuer_klassifikator();
     });
     const QString tessdata = QDir(innen->ordner).filePath(QStringLiteral("tessdata"));
+    const QByteArray deutsch = lies_modelldatei(tessdata, LESE_MODELL);
     for (int i = 0; i < arbeiter; ++i)
-        innen->leser.push_back(std::make_unique<Zeilenleser>(tessdata));
+        innen->leser.push_back(std::make_unique<Zeilenleser>(deutsch, QDir(tessdata).filePath(QLatin1String(LESE_MODELL))));
     innen_ = std::move(innen);
 }
 
@@ -181,7 +184,6 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
                 erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, texte[i].text));
         QStringList ergebnis = _bilde_zeilen(std::move(erkannt), e);
         zeiten.zeilenbildung += uhr.runde();
-        gib_speicher_zurueck();
         return ergebnis;
     });
 }

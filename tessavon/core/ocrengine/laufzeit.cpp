@@ -73,10 +73,16 @@ Ort::Env neue_umgebung()
     return umgebung;
 }
 
-void gib_speicher_zurueck()
+// Detektion und Leser legen je Seite Puffer von einigen MB an. glibc holt Blöcke dieser Größe
+// sonst jedes Mal mit mmap frisch vom System und gibt sie danach zurück: jede Seite kostete
+// Zehntausende Seitenfehler mit neu genullten Seiten, auf einem Thread ein Drittel der Zeit der
+// Detektion (gemessen). In der Halde bleiben sie zur Wiederverwendung liegen; der Speicher
+// wächst bis zur größten Seite und bleibt dann flach. Gilt für den ganzen Prozess.
+void behalte_seitenspeicher()
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
 }
 

@@ -77,9 +77,9 @@ void lade_laufzeit();
 
 Ort::Env neue_umgebung();
 
-// Gibt nach einer Seite freien Speicher an das System zurück: die Zeilen werden auf mehreren
-// Threads gelesen, und glibc hielte sonst für jeden eine eigene Halde mit den größten Stapeln.
-void gib_speicher_zurueck();
+// Große Puffer einer Seite bleiben für die nächste in der Halde, statt jedes Mal vom System
+// geholt und ihm zurückgegeben zu werden.
+void behalte_seitenspeicher();
 Ort::SessionOptions sitzungsoptionen(int threads);
 
 // Der Inhalt einer Modelldatei; DateiFehler wenn sie fehlt oder nicht lesbar ist.

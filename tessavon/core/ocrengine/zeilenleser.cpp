@@ -3,7 +3,6 @@
 #include "tessavon/core/fehler.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
@@ -34,14 +33,12 @@ struct Zeilenleser::Innen {
     tesseract::TessBaseAPI api;
 };
 
-Zeilenleser::Zeilenleser(const QString& tessdata) : innen_(std::make_unique<Innen>())
+Zeilenleser::Zeilenleser(const QByteArray& modell, const QString& pfad) : innen_(std::make_unique<Innen>())
 {
-    const QString modell = QDir(tessdata).filePath(QStringLiteral("deu.traineddata"));
-    if (!QFile::exists(modell))
-        throw DateiFehler(QStringLiteral("OCR-Modelldatei fehlt: %1").arg(QDir::toNativeSeparators(modell)));
     tesseract::TessBaseAPI& api = innen_->api;
-    if (api.Init(QFile::encodeName(tessdata).constData(), "deu", tesseract::OEM_LSTM_ONLY) != 0)
-        throw OcrFehler(QStringLiteral("OCR-Modell kann nicht geladen werden: %1").arg(QDir::toNativeSeparators(modell)));
+    if (api.Init(modell.constData(), int(modell.size()), "deu", tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr,
+                 nullptr, false, nullptr) != 0)
+        throw OcrFehler(QStringLiteral("OCR-Modell kann nicht geladen werden: %1").arg(QDir::toNativeSeparators(pfad)));
     api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     // Kein zweiter Versuch mit invertiertem Bild, keine Meldungen auf die Konsole (auf Windows
     // macht Tesseract aus /dev/null selbst nul).

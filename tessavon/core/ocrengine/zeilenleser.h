@@ -3,6 +3,7 @@
 // er liest Umlaute, ß, € und das Komma in Beträgen wie gedruckt. Mehrere Leser arbeiten
 // nebeneinander, jeder mit seinem eigenen Modell.
 
+#include <QByteArray>
 #include <QString>
 
 #include <opencv2/core.hpp>
@@ -18,8 +19,10 @@ struct Zeilentext {
 
 class Zeilenleser {
 public:
-    // Lädt "deu.traineddata" aus `tessdata`; DateiFehler wenn es fehlt, OcrFehler wenn es unbrauchbar ist.
-    explicit Zeilenleser(const QString& tessdata);
+    // Das Modell kommt als Inhalt, nicht als Pfad: Tesseract öffnet Dateien mit dem schmalen
+    // Zeichensatz, auf Windows also keine Pfade mit Umlauten. `pfad` nennt es in Meldungen;
+    // OcrFehler wenn es unbrauchbar ist.
+    Zeilenleser(const QByteArray& modell, const QString& pfad);
     ~Zeilenleser();
     Zeilenleser(const Zeilenleser&) = delete;
     Zeilenleser& operator=(const Zeilenleser&) = delete;
