@@ -100,17 +100,19 @@ int treffer(const QRegularExpression& muster, const QString& text)
 }
 
 // Wie oft ein "€" vor oder nach einem gedruckten Betrag als Ziffer davor oder dahinter gelesen
-// wurde: so eine Ziffer, wo der gedruckte Text keine hat.
+// wurde: so eine Ziffer in derselben Zeile, wo der gedruckte Text keine hat. Ein "€" direkt nach
+// einem anderen Betrag ("7,11 € 7,11 €") gehört zu jenem, und der nächste Betrag ist keine
+// gelesene Ziffer; eine Ziffer erst in der nächsten Zeile ist eine verschobene Zeile.
 int euro_als_ziffer_gelesen(const QString& gedruckt, const QString& gelesen)
 {
-    static const QRegularExpression davor(QStringLiteral("€\\s*(\\d+(?:\\.\\d{3})*,\\d{2})(?!\\d)"));
-    static const QRegularExpression danach(QStringLiteral("(?<![\\d.,])(\\d+(?:\\.\\d{3})*,\\d{2})\\s*€"));
+    static const QRegularExpression davor(QStringLiteral("(?<![\\d,] )(?<![\\d,])€ ?(\\d+(?:\\.\\d{3})*,\\d{2})(?!\\d)"));
+    static const QRegularExpression danach(QStringLiteral("(?<![\\d.,])(\\d+(?:\\.\\d{3})*,\\d{2}) ?€"));
     int anzahl = 0;
     for (const auto& [muster, vorne] : {std::pair{&davor, true}, std::pair{&danach, false}}) {
         for (auto it = muster->globalMatch(gedruckt); it.hasNext();) {
             const QString betrag = QRegularExpression::escape(it.next().captured(1));
-            const QRegularExpression ziffer(vorne ? QStringLiteral("(?<![\\d.,])\\d\\s?") + betrag + QStringLiteral("(?!\\d)")
-                                                  : QStringLiteral("(?<![\\d.,])") + betrag + QStringLiteral("\\s?\\d"));
+            const QRegularExpression ziffer(vorne ? QStringLiteral("(?<![\\d.,])\\d ?") + betrag + QStringLiteral("(?!\\d)")
+                                                  : QStringLiteral("(?<![\\d.,])") + betrag + QStringLiteral(" ?\\d(?![\\d.]*,\\d{2})"));
             anzahl += std::max(0, treffer(ziffer, gelesen) - treffer(ziffer, gedruckt));
         }
     }
