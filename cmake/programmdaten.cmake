@@ -1,8 +1,8 @@
 # Was das Programm neben sich erwartet: OCR-Modelle mit ihren Einstellungen, Tesseracts deutsches
-# Modell, die Bilder der Anleitung, ONNX Runtime und Qts deutsche Übersetzung. Das Ziel
-# programmordner baut das Programm und kopiert bei jedem Bau die Daten daneben, also auch nach
-# bin/Release eines Generators mit mehreren Konfigurationen; die Installation legt sie in
-# dieselben Unterordner.
+# Modell, die deutsche Wortliste, die Bilder der Anleitung, ONNX Runtime und Qts deutsche
+# Übersetzung. Das Ziel programmordner baut das Programm und kopiert bei jedem Bau die Daten
+# daneben, also auch nach bin/Release eines Generators mit mehreren Konfigurationen; die
+# Installation legt sie in dieselben Unterordner.
 
 set(_daten_befehle "")
 
@@ -18,7 +18,7 @@ endfunction()
 
 file(GLOB HILFE_BILDER CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tessavon/hilfe/*.png")
 neben_das_programm(tessavon/hilfe ${HILFE_BILDER})
-neben_das_programm(ocr ${OCR_MODELLE})
+neben_das_programm(ocr ${OCR_MODELLE} ${WORTLISTE_DATEI})
 neben_das_programm(ocr/tessdata ${TESSERACT_DATEN})
 neben_das_programm(. ${ONNXRUNTIME_BIBLIOTHEKEN})
 

@@ -16,6 +16,7 @@ PAKETE=(
   python3-openpyxl
   fonts-dejavu-core fonts-liberation2
   poppler-utils tesseract-ocr tesseract-ocr-deu libtesseract-dev
+  wngerman  # die deutsche Wortliste der OCR
   nodejs
 )
 

@@ -5,6 +5,9 @@
 #include "tessavon/core/ocr.h"
 #include "tessavon/core/ocrengine/blatt.h"
 #include "tessavon/core/ocrengine/detektion.h"
+#include "tessavon/core/ocrengine/erkennung.h"
+#include "tessavon/core/ocrengine/wortliste.h"
+#include "tessavon/core/ocrengine/zeilenleser.h"
 
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
@@ -228,6 +231,81 @@ TEST(Ocr, ZeilenbildungNachAbstand)
         e.verbinden_abstand = f.abstand;
         EXPECT_EQ(ocrengine::_bilde_zeilen(kaesten, e), f.zeilen) << f.abstand;
     }
+}
+
+TEST(Ocr, ZeichenAusDerWortliste)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("woerter.txt"));
+    testhilfen::schreibe_datei(pfad, QStringLiteral("Café\nfür\nschön\nschon\nÖl\nRosé\nRosè\nKonditorei\n").toUtf8());
+    const ocrengine::Wortliste liste = ocrengine::lade_wortliste(pfad);
+    struct Fall {
+        const char* gelesen;
+        const char* ergebnis;
+    };
+    // Ohne Zeichen gelesen und so kein Wort der Liste: ergänzt, in der gelesenen Schreibweise.
+    // Bleiben: Wörter, die so selbst in der Liste stehen, mehrdeutige, kurze und fremde.
+    const std::vector<Fall> faelle = {
+        {"Cafe-Konditorei Süß OG", "Café-Konditorei Süß OG"},
+        {"CAFE", "CAFÉ"},
+        {"Danke fur den Einkauf", "Danke für den Einkauf"},
+        {"schon", "schon"},
+        {"Rose", "Rose"},
+        {"Ol 5 l", "Ol 5 l"},
+        {"Muhlbach", "Muhlbach"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(ocrengine::_ergaenze_zeichen(QString::fromUtf8(f.gelesen), liste), QString::fromUtf8(f.ergebnis)) << f.gelesen;
+    EXPECT_THROW(ocrengine::lade_wortliste(ordner.filePath(QStringLiteral("fehlt.txt"))), DateiFehler);
+}
+
+TEST(Ocr, ZiffernAlsRechtsform)
+{
+    struct Fall {
+        const char* wort;
+        const char* davor;
+        double sicherheit;
+        const char* ergebnis;
+    };
+    const std::vector<Fall> faelle = {
+        {"06", "Größ", 0.6, "OG"},    // unsicher gelesene Ziffern
+        {"06", "Größ", 0.95, "06"},   // sicher gelesene bleiben
+        {"0G", "Größ", 0.95, "OG"},   // mit einem Buchstaben ist es keine Zahl
+        {"0OG", "Söhne", 0.4, "OG"},
+        {"06", "Tel.", 0.5, "06"},    // nur nach einem Wort aus Buchstaben
+        {"06", "12", 0.5, "06"},
+        {"O6", "Kogler", 0.95, "OG"},
+        {"1006", "Größ", 0.1, "1006"},
+        {"OG", "Kogler", 0.9, "OG"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(ocrengine::_ziffern_als_rechtsform(QString::fromUtf8(f.wort), QString::fromUtf8(f.davor), f.sicherheit),
+                  QString::fromUtf8(f.ergebnis))
+            << f.wort << " nach " << f.davor;
+}
+
+TEST(Ocr, AngeschnitteneSchriftBisZuIhremEnde)
+{
+    // 20 Pixel hoch: Schrift in den Spalten 10 bis 29 und ein Punkt in 33 bis 35; dunkler Grund ab 45.
+    ocrengine::Tintenspalten t{std::vector<int>(50, 0), 20};
+    for (int x = 10; x < 30; ++x)
+        t.dunkel[size_t(x)] = 8;
+    for (int x = 33; x < 36; ++x)
+        t.dunkel[size_t(x)] = 4;
+    for (int x = 45; x < 50; ++x)
+        t.dunkel[size_t(x)] = 20;
+    struct Fall {
+        int links, rechts, luecke;
+        std::pair<int, int> enden;
+    };
+    const std::vector<Fall> faelle = {
+        {15, 25, 4, {6, 39}},   // über den Punkt hinaus, mit bis zu vier leeren Spalten Rand
+        {15, 25, 2, {8, 31}},   // die Lücke vor dem Punkt beendet die Schrift
+        {5, 40, 4, {5, 40}},    // beide Enden im Leeren: der Kasten bleibt
+        {15, 34, 12, {0, 44}},  // nie in den dunklen Grund und nicht über den Ausschnitt hinaus
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(ocrengine::_schriftenden(t, f.links, f.rechts, f.luecke), f.enden) << f.links << "-" << f.rechts << "/" << f.luecke;
 }
 
 TEST(Ocr, EinstellungenFehlendOderBeschaedigt)

@@ -7,6 +7,7 @@
 #include "tessavon/core/ocrengine/erkennung.h"
 #include "tessavon/core/ocrengine/laufzeit.h"
 #include "tessavon/core/ocrengine/lesefolge.h"
+#include "tessavon/core/ocrengine/wortliste.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ const char* const DET_MODELL = "ch_PP-OCRv4_det_infer.onnx";
 const char* const CLS_MODELL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
 const char* const LESE_MODELL = "deu.traineddata";
 const char* const EINSTELLUNGEN_DATEI = "einstellungen.json";
+const char* const WORTLISTE = "wortliste.txt";
 
 QString& modellordner_ueberschrieben()
 {
@@ -98,6 +100,7 @@ struct Engine::Innen {
     Ort::SessionOptions optionen{nullptr};
     Sitzung det, cls;
     std::vector<std::unique_ptr<Zeilenleser>> leser;  // einer je Thread
+    Wortliste woerter;
     Stufenzeiten zeiten;
 
     // Das Modell des Klassifikators wird erst gebraucht, wenn er eingeschaltet ist.
@@ -129,6 +132,7 @@ Engine::Engine()
     const QByteArray deutsch = lies_modelldatei(tessdata, LESE_MODELL);
     for (int i = 0; i < arbeiter; ++i)
         innen->leser.push_back(std::make_unique<Zeilenleser>(deutsch, QDir(tessdata).filePath(QLatin1String(LESE_MODELL))));
+    innen->woerter = lade_wortliste(QDir(innen->ordner).filePath(QString::fromLatin1(WORTLISTE)));
     innen_ = std::move(innen);
 }
 
@@ -181,7 +185,7 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
         std::vector<Wortkasten> erkannt;
         for (size_t i = 0; i < kaesten.size(); ++i)
             if (!texte[i].text.isEmpty() && texte[i].sicherheit >= e.zeilen_schwelle)
-                erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, texte[i].text));
+                erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, _ergaenze_zeichen(texte[i].text, innen_->woerter)));
         QStringList ergebnis = _bilde_zeilen(std::move(erkannt), e);
         zeiten.zeilenbildung += uhr.runde();
         return ergebnis;

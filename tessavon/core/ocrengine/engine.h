@@ -3,7 +3,7 @@
 // auf ONNX Runtime, die Texterkennung jeder gefundenen Zeile mit Tesseracts LSTM und dem deutschen
 // Modell. Modelle, Laufzeit und "einstellungen.json" liegen beim Programm; nichts verlässt den Rechner.
 // Die Stufen: laufzeit (Laufzeit und Sitzungen), detektion, blatt (nur der Beleg in der Mitte),
-// ausrichtung, erkennung mit zeilenleser, lesefolge.
+// ausrichtung, erkennung mit zeilenleser, wortliste (Akzente und Umlautpunkte), lesefolge.
 
 #include <QString>
 #include <QStringList>
@@ -47,8 +47,8 @@ struct Stufenzeiten {
 class Engine {
 public:
     // Lädt ONNX Runtime und die Modelle aus dem Programmordner mit "einstellungen.json" (das
-    // deutsche Modell für Tesseract unter "tessdata"); das Modell des Klassifikators nur, wenn
-    // er eingeschaltet ist. Wirft OcrFehler (Laufzeit,
+    // deutsche Modell für Tesseract unter "tessdata", die Wortliste "wortliste.txt"); das Modell
+    // des Klassifikators nur, wenn er eingeschaltet ist. Wirft OcrFehler (Laufzeit,
     // Modell oder Einstellungen unbrauchbar) oder DateiFehler (Datei fehlt).
     Engine();
     ~Engine();

@@ -3,9 +3,12 @@
 #include "tessavon/core/fehler.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #ifdef TESSAVON_OPENMP
 #include <omp.h>
@@ -16,6 +19,7 @@ namespace tessavon::core::ocrengine {
 namespace {
 
 constexpr int LESE_HOEHE = 48;  // Zeilenhöhe, auf die jede Zeile gebracht wird
+constexpr double UNSICHERE_ZIFFERN = 0.9;  // Wortsicherheit, unter der Ziffern verwechselt sein können
 
 // Tesseract öffnet in jedem Zeitschritt der LSTM ein OpenMP-Team. Die Zeilen laufen schon auf
 // eigenen Threads nebeneinander; dazu kreisende Teams kosten nur CPU-Zeit. Die Grenze gilt je
@@ -28,6 +32,20 @@ void ohne_openmp_teams()
 }
 
 }  // namespace
+
+// Das deutsche Modell liest das "OG" am Ende eines Firmennamens in Schreibmaschinenschrift gern
+// als "06", "0G" oder "0OG". Gedruckte Ziffern liest es sicherer (gemessen: "Tel. 06" ab 0,91):
+// nur das letzte Wort einer Zeile, nach einem Wort aus Buchstaben, wird zur Rechtsform, wenn es
+// schon Buchstaben trägt oder als Ziffern unsicher gelesen wurde.
+QString _ziffern_als_rechtsform(const QString& wort, const QString& davor, double sicherheit)
+{
+    static const QRegularExpression wortartig(QStringLiteral("^\\p{L}[\\p{L}\\-]+$"));
+    static const QRegularExpression og(QStringLiteral("^(?=.*\\d)[0O]{1,2}[6G]$"));
+    static const QRegularExpression buchstabe(QStringLiteral("[OG]"));
+    if (!og.match(wort).hasMatch() || !wortartig.match(davor).hasMatch())
+        return wort;
+    return wort.contains(buchstabe) || sicherheit < UNSICHERE_ZIFFERN ? QStringLiteral("OG") : wort;
+}
 
 struct Zeilenleser::Innen {
     tesseract::TessBaseAPI api;
@@ -62,9 +80,26 @@ Zeilentext Zeilenleser::lies(const cv::Mat& zeile)
     tesseract::TessBaseAPI& api = innen_->api;
     api.SetImage(grau.data, grau.cols, grau.rows, 1, int(grau.step));
     api.SetSourceResolution(300);
-    const std::unique_ptr<char[]> text(api.GetUTF8Text());
-    const QString gelesen = QString::fromUtf8(text.get()).simplified();
-    return {gelesen, gelesen.isEmpty() ? 0.0 : api.MeanTextConf() / 100.0};
+    if (api.Recognize(nullptr) != 0)
+        return {};
+    QStringList woerter;
+    double summe = 0, letzte = 0;
+    const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it) {
+        do {
+            const std::unique_ptr<char[]> wort(it->GetUTF8Text(tesseract::RIL_WORD));
+            const QString w = QString::fromUtf8(wort.get()).simplified();
+            if (w.isEmpty())
+                continue;
+            woerter.append(w);
+            letzte = it->Confidence(tesseract::RIL_WORD) / 100.0;
+            summe += letzte;
+        } while (it->Next(tesseract::RIL_WORD));
+    }
+    if (woerter.size() >= 2)
+        woerter.back() = _ziffern_als_rechtsform(woerter.back(), woerter[woerter.size() - 2], letzte);
+    const QString gelesen = woerter.join(QLatin1Char(' '));
+    return {gelesen, woerter.isEmpty() ? 0.0 : summe / woerter.size()};
 }
 
 }  // namespace tessavon::core::ocrengine

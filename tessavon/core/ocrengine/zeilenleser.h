@@ -17,6 +17,10 @@ struct Zeilentext {
     double sicherheit = 0;  // mittlere Sicherheit der Wörter, 0 bis 1
 };
 
+// Das letzte Wort `wort` einer Zeile als "OG", wenn es ihm gleicht ("06", "0G", "0OG"), `davor`
+// ein Wort aus Buchstaben ist und es Buchstaben trägt oder unsicher gelesen wurde; sonst `wort`.
+QString _ziffern_als_rechtsform(const QString& wort, const QString& davor, double sicherheit);
+
 class Zeilenleser {
 public:
     // Das Modell kommt als Inhalt, nicht als Pfad: Tesseract öffnet Dateien mit dem schmalen
