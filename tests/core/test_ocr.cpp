@@ -6,6 +6,7 @@
 #include "tessavon/core/ocrengine/blatt.h"
 #include "tessavon/core/ocrengine/detektion.h"
 #include "tessavon/core/ocrengine/erkennung.h"
+#include "tessavon/core/ocrengine/lesefolge.h"
 #include "tessavon/core/ocrengine/wortliste.h"
 #include "tessavon/core/ocrengine/zeilenleser.h"
 
@@ -230,6 +231,45 @@ TEST(Ocr, ZeilenbildungNachAbstand)
     for (const Fall& f : faelle) {
         e.verbinden_abstand = f.abstand;
         EXPECT_EQ(ocrengine::_bilde_zeilen(kaesten, e), f.zeilen) << f.abstand;
+    }
+}
+
+TEST(Ocr, ZeilenAufDemSchraegenFoto)
+{
+    // Ein Kopf in zwei Spalten und Zeilen weiter unten; jede gedruckte Zeile läuft auf den
+    // Fluchtpunkt zu (oder, ohne ihn, um 2 Grad gedreht), alle Kästen 30 hoch.
+    struct Stueck {
+        double y, links, rechts;  // Höhe der Zeile bei x = 0, Ausdehnung entlang der Zeile
+        const char* text;
+    };
+    const std::vector<Stueck> stuecke = {
+        {200, 100, 700, "Firma"},  {250, 100, 300, "Straße"}, {250, 1100, 1500, "Rechnung"},
+        {300, 100, 400, "Ort"},    {1650, 100, 600, "A"},     {1700, 100, 600, "B"},
+        {1750, 100, 600, "C"},     {1800, 100, 600, "D"},
+    };
+    struct Fall {
+        std::optional<cv::Point2d> fluchtpunkt;
+        bool erkannt;
+    };
+    for (const Fall& f : {Fall{cv::Point2d(-12000, 1000), true}, Fall{std::nullopt, false}}) {
+        std::vector<ocrengine::Viereck> kaesten;
+        for (const Stueck& s : stuecke) {
+            const double steigung = f.fluchtpunkt ? (s.y - f.fluchtpunkt->y) / -f.fluchtpunkt->x : std::tan(0.035);
+            const cv::Point2d d = cv::Point2d(1, steigung) / std::hypot(1.0, steigung), n(-d.y, d.x);
+            const auto punkt = [&](double x, double quer) {
+                return cv::Point2f(cv::Point2d(x, s.y + steigung * x) + n * quer);
+            };
+            kaesten.push_back({punkt(s.links, -15), punkt(s.rechts, -15), punkt(s.rechts, 15), punkt(s.links, 15)});
+        }
+        const ocrengine::Seitenrahmen rahmen = ocrengine::seitenrahmen(kaesten, 2000);
+        EXPECT_EQ(rahmen.fluchtpunkt.has_value(), f.erkannt);
+        std::vector<ocrengine::Wortkasten> erkannt;
+        for (size_t i = 0; i < kaesten.size(); ++i)
+            erkannt.push_back(ocrengine::im_seitenrahmen(kaesten[i], rahmen, QString::fromUtf8(stuecke[i].text)));
+        const QStringList zeilen = ocrengine::_bilde_zeilen(erkannt, ocrengine::Einstellungen{});
+        EXPECT_EQ(zeilen, QStringList({QStringLiteral("Firma"), QStringLiteral("Straße Rechnung"), QStringLiteral("Ort"),
+                                       QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}))
+            << zeilen.join(u'|').toStdString();
     }
 }
 

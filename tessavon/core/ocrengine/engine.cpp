@@ -181,11 +181,11 @@ std::optional<QStringList> Engine::erkenne(const unsigned char* rgb, int hoehe, 
         }
         const std::vector<Zeilentext> texte = lies_zeilen(innen_->leser, zeilen);
         zeiten.erkennung += uhr.runde();
-        const double neigung = seitenneigung(kaesten);
+        const Seitenrahmen rahmen = seitenrahmen(kaesten, std::max(hoehe, breite));
         std::vector<Wortkasten> erkannt;
         for (size_t i = 0; i < kaesten.size(); ++i)
             if (!texte[i].text.isEmpty() && texte[i].sicherheit >= e.zeilen_schwelle)
-                erkannt.push_back(im_seitenrahmen(kaesten[i], neigung, _ergaenze_zeichen(texte[i].text, innen_->woerter)));
+                erkannt.push_back(im_seitenrahmen(kaesten[i], rahmen, _ergaenze_zeichen(texte[i].text, innen_->woerter)));
         QStringList ergebnis = _bilde_zeilen(std::move(erkannt), e);
         zeiten.zeilenbildung += uhr.runde();
         return ergebnis;
