@@ -119,6 +119,15 @@ int euro_als_ziffer_gelesen(const QString& gedruckt, const QString& gelesen)
     return anzahl;
 }
 
+// Die gelesenen Wörter und Beträge, die nur auf dem angeschnittenen Nachbarbon stehen.
+QStringList vom_nachbarn(const testhilfen::Belegbild& b, const QString& ocr)
+{
+    const QSet<QString> fremd(b.nachbar.begin(), b.nachbar.end());
+    QStringList gelesen = woerter(ocr);
+    gelesen.removeIf([&](const QString& w) { return !fremd.contains(w); });
+    return gelesen;
+}
+
 struct Zeit {
     double wand = 0, cpu = 0;
     int seiten = 0;
@@ -173,8 +182,7 @@ struct Zaehler {
 
         if (!b.nachbar.isEmpty()) {
             ++nachbar_seiten;
-            const QSet<QString> fremd(b.nachbar.begin(), b.nachbar.end());
-            nachbar_sauber += std::none_of(gelesen.begin(), gelesen.end(), [&](const QString& w) { return fremd.contains(w); });
+            nachbar_sauber += vom_nachbarn(b, ocr).isEmpty();
         }
     }
 };
@@ -397,8 +405,11 @@ int main(int argc, char** argv)
         eigen.zaehle(b, soll, text, wand, cpu);
         if (!texte.isEmpty())
             lege_texte_ab(texte, nr, b.text, text);
-        if (zeigen)
+        if (zeigen) {
             zeige_abweichung(nr, "Engine", soll, text);
+            if (const QStringList fremd = vom_nachbarn(b, text); !fremd.isEmpty())
+                std::printf("--- Seite %d Engine: vom Nachbarbon gelesen: %s\n", nr, qPrintable(fremd.join(QLatin1Char(' '))));
+        }
         if (tess) {
             const QString t = gemessen([&] { return tess->lies(b.bild); }, wand, cpu);
             fremd.zaehle(b, soll, t, wand, cpu);

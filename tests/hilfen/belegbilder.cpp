@@ -419,16 +419,17 @@ void zeichne_bon(QPainter& maler, Zufall& z, const Seite& seite, const QRectF& p
     zeichne(maler, seite, papier.adjusted(zeile * 1.5, 0, -zeile * 1.5, 0), schrift_des_bons(z), zeile);
 }
 
-// Die Wörter des Nachbarbons (ab fünf Buchstaben), die auf dem eigenen Bon nicht stehen.
+// Die Wörter (ab fünf Buchstaben) und Beträge des Nachbarbons, die auf dem eigenen Bon nicht
+// stehen: ohne die Beträge fiele ein Nachbar desselben Markts nicht auf.
 QStringList nur_beim_nachbarn(const Seite& nachbar, const QString& eigener_text)
 {
-    static const QRegularExpression wort(QStringLiteral("\\p{L}{5,}"));
+    static const QRegularExpression wort_oder_betrag(QStringLiteral("\\p{L}{5,}|(?<![\\d,])\\d+,\\d\\d(?![\\d,])"));
     QSet<QString> eigene;
-    for (auto it = wort.globalMatch(eigener_text); it.hasNext();)
+    for (auto it = wort_oder_betrag.globalMatch(eigener_text); it.hasNext();)
         eigene.insert(it.next().captured().toLower());
     QStringList woerter;
     for (const QString& zeile : nachbar.textzeilen)
-        for (auto it = wort.globalMatch(zeile); it.hasNext();) {
+        for (auto it = wort_oder_betrag.globalMatch(zeile); it.hasNext();) {
             const QString w = it.next().captured();
             if (!eigene.contains(w.toLower()) && !woerter.contains(w))
                 woerter.append(w);

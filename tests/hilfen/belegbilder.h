@@ -22,7 +22,7 @@ struct Belegbild {
     double brutto = 0;
     bool a4 = false;    // invoice page, otherwise a till receipt
     bool foto = false;  // schräg fotografiert statt gescannt
-    QStringList nachbar;  // Wörter, die nur der angeschnittene Nachbarbon zeigt; leer: kein Nachbar
+    QStringList nachbar;  // Wörter und Beträge, die nur der angeschnittene Nachbarbon zeigt; leer: kein Nachbar
 };
 
 // Dieselbe `nummer` gibt immer dieselbe Seite; gerade Nummern sind Kassenbons (jeder zweite
