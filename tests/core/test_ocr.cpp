@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 using namespace tessavon::core;
 
@@ -173,42 +176,96 @@ TEST(Ocr, HoechstensTausendKaesten)
     EXPECT_EQ(sicher, reihen / 2 * spalten);
 }
 
-// Zwei helle Blätter nebeneinander auf dunklem Grund: nur die Kästen auf dem mit mehr Text bleiben.
-// Ein Blatt, das ein dunkler Balken quer teilt, bleibt ganz; ein Kasten auf dem Grund bleibt auch.
+namespace {
+
+// Ein gezeichnetes Blatt: ein helles Rechteck, um `grad` um seine Mitte gedreht, darauf `zeilen`
+// Textzeilen aus je einem Kasten links und rechts, 20 hoch und 30 vom Rand.
+struct Blatt {
+    cv::Rect2f papier;
+    float grad = 0;
+    int zeilen = 12;
+};
+
+ocrengine::Viereck gedreht(const cv::Rect2f& r, const Blatt& b)
+{
+    const cv::Point2f mitte = (b.papier.tl() + b.papier.br()) * 0.5f;
+    const float c = std::cos(b.grad * float(CV_PI) / 180), s = std::sin(b.grad * float(CV_PI) / 180);
+    ocrengine::Viereck v{r.tl(), cv::Point2f(r.x + r.width, r.y), r.br(), cv::Point2f(r.x, r.y + r.height)};
+    for (cv::Point2f& p : v) {
+        const cv::Point2f d = p - mitte;
+        p = mitte + cv::Point2f(d.x * c - d.y * s, d.x * s + d.y * c);
+    }
+    return v;
+}
+
+std::vector<ocrengine::Viereck> kaesten_auf(const Blatt& b)
+{
+    const cv::Rect2f& p = b.papier;
+    std::vector<ocrengine::Viereck> kaesten;
+    for (int i = 0; i < b.zeilen; ++i) {
+        const float y = p.y + 30 + float(i) * 35;
+        kaesten.push_back(gedreht({p.x + 30, y, p.width * 0.4f, 20}, b));
+        kaesten.push_back(gedreht({p.x + p.width * 0.7f - 30, y, p.width * 0.3f, 20}, b));
+    }
+    return kaesten;
+}
+
+void fuelle(cv::Mat& bild, const ocrengine::Viereck& v, double hell)
+{
+    std::vector<cv::Point> ecken;
+    for (const cv::Point2f& p : v)
+        ecken.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::fillConvexPoly(bild, ecken, cv::Scalar::all(hell), cv::LINE_AA);
+}
+
+}  // namespace
+
+// Nachbarblätter neben dem Beleg fallen weg, ob ein Spalt sie trennt, sie ihn berühren oder
+// überlappen oder das Licht den Grund an einer Stelle heller macht als Papier an einer anderen.
+// Ein Blatt bleibt ganz, wenn nur eine Lücke zwischen Spalten oder eine gedruckte Linie es
+// teilt; ein Blatt unter dem Beleg bleibt auch.
 TEST(Ocr, NurDerBelegInDerMitte)
 {
-    const auto kasten = [](float x, float y) {
-        return ocrengine::Viereck{cv::Point2f(x, y), cv::Point2f(x + 80, y), cv::Point2f(x + 80, y + 20), cv::Point2f(x, y + 20)};
-    };
     struct Fall {
         const char* name;
-        std::vector<cv::Rect> blaetter, balken;
-        cv::Point2f grund;
-        size_t behalten;
+        std::vector<Blatt> blaetter;  // in Zeichenfolge; das erste ist der Beleg
+        std::vector<bool> bleibt;     // je Blatt: seine Kästen bleiben
+        bool lichtabfall = false;     // das Licht fällt nach rechts auf 40 %
+        bool linie = false;           // eine gedruckte Linie senkrecht durch die Mitte
     };
+    const Blatt beleg{{300, 100, 500, 500}};
     const std::vector<Fall> faelle = {
-        {"Nachbar rechts", {{100, 50, 500, 900}, {700, 0, 300, 1000}}, {}, {610, 500}, 10 + 1},
-        {"Nachbar links", {{0, 0, 300, 1000}, {400, 50, 500, 900}}, {}, {910, 500}, 10 + 1},
-        {"geteiltes Blatt", {{100, 50, 800, 900}}, {{100, 480, 800, 40}}, {10, 500}, 10 + 4 + 1},
+        {"Spalt rechts", {beleg, {{820, 60, 350, 560}, 2}}, {true, false}},
+        {"Spalt links", {beleg, {{-20, 80, 300, 540}, -2}}, {true, false}},
+        {"berührt rechts oben", {beleg, {{815, 60, 350, 560}, -3}}, {true, false}},
+        {"überlappt links oben", {beleg, {{-30, 60, 320, 560}, 4}}, {true, false}},
+        {"Lichtabfall", {beleg, {{820, 60, 350, 560}, 2}}, {true, false}, true},
+        {"Nachbarn beidseits", {{{400, 100, 400, 500}}, {{-20, 80, 390, 540}, -1}, {{830, 60, 350, 560}, 1}},
+         {true, false, false}},
+        {"Spalten auf einem Blatt", {{{100, 100, 1000, 500}}}, {true}},
+        {"Linie zwischen Spalten", {{{100, 100, 1000, 500}}}, {true}, false, true},
+        {"Blatt darunter", {{{300, 20, 500, 450}}, {{300, 490, 500, 300}, 0, 6}}, {true, true}},
     };
     for (const Fall& f : faelle) {
-        cv::Mat bild(1000, 1000, CV_8UC3, cv::Scalar(90, 100, 110));
-        for (const cv::Rect& r : f.blaetter)
-            bild(r).setTo(cv::Scalar(235, 240, 245));
-        for (const cv::Rect& r : f.balken)
-            bild(r).setTo(cv::Scalar(20, 20, 20));
-        // Zehn Kästen auf dem größeren Blatt, vier auf dem kleineren, einer auf dem Grund.
-        const cv::Rect& gross = f.blaetter.size() > 1 && f.blaetter[0].width < f.blaetter[1].width ? f.blaetter[1] : f.blaetter[0];
-        std::vector<ocrengine::Viereck> kaesten;
-        for (int i = 0; i < 10; ++i)
-            kaesten.push_back(kasten(float(gross.x + 40 + (i % 2) * 200), float(gross.y + 40 + (i / 2) * 60 + (i >= 8 ? 500 : 0))));
-        for (int i = 0; i < 4; ++i) {
-            const cv::Rect klein = f.blaetter.size() > 1 ? (&gross == &f.blaetter[0] ? f.blaetter[1] : f.blaetter[0])
-                                                         : cv::Rect(gross.x, 600, gross.width, 300);
-            kaesten.push_back(kasten(float(klein.x + 40), float(klein.y + 40 + i * 60)));
+        cv::Mat bild(800, 1200, CV_8UC3, cv::Scalar(120, 130, 140));
+        std::vector<ocrengine::Viereck> kaesten, erwartet;
+        for (size_t i = 0; i < f.blaetter.size(); ++i) {
+            const Blatt& b = f.blaetter[i];
+            fuelle(bild, gedreht(b.papier, b), 240);
+            for (const ocrengine::Viereck& k : kaesten_auf(b)) {
+                fuelle(bild, k, 40);
+                kaesten.push_back(k);
+                if (f.bleibt[i])
+                    erwartet.push_back(k);
+            }
         }
-        kaesten.push_back(kasten(f.grund.x, f.grund.y));
-        EXPECT_EQ(ocrengine::_nur_hauptblatt(bild, kaesten).size(), f.behalten) << f.name;
+        if (f.linie)
+            cv::line(bild, {650, 100}, {650, 600}, cv::Scalar::all(30), 2);
+        if (f.lichtabfall)
+            for (int x = 0; x < bild.cols; ++x)
+                bild.col(x) *= 1 - 0.6 * x / bild.cols;
+        const std::vector<ocrengine::Viereck> behalten = ocrengine::_nur_hauptblatt(bild, kaesten);
+        EXPECT_TRUE(behalten == erwartet) << f.name << ": " << behalten.size() << " statt " << erwartet.size() << " Kästen";
     }
 }
 

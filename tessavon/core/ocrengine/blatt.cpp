@@ -1,87 +1,139 @@
 #include "tessavon/core/ocrengine/blatt.h"
 
+#include "tessavon/core/ocrengine/lesefolge.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace tessavon::core::ocrengine {
 
 namespace {
 
-constexpr int KANTE = 400;             // so grob genügt es, Papier vom Grund zu trennen
-constexpr double MIN_BLATT = 0.03;     // Anteil am Bild, ab dem eine helle Fläche ein Blatt ist
-constexpr double GEMEINSAME_BREITE = 0.5;  // so viel waagrechte Überdeckung macht Flächen übereinander
+constexpr double MAX_WINKEL = 10 * CV_PI / 180;        // so schräg liegt ein Nachbarbon höchstens
+constexpr double WINKELSCHRITT = 0.5 * CV_PI / 180;
+constexpr double MIN_RINNE = 1.0;                      // Breite einer Rinne in Kastenhöhen
+constexpr double MIN_NEBENEINANDER = 3.0;              // gemeinsame Höhe zweier Blöcke in Kastenhöhen
+constexpr double DUNKEL = 0.7;                         // so viel des Papiers daneben erreicht der Grund höchstens
+constexpr double MIN_SPALT = 0.25;                     // Breite des Grunds in Kastenhöhen; eine Linie ist schmaler
+constexpr double MIN_GRUND = 0.3;                      // Anteil der gemeinsamen Höhe, auf dem die Rinne Grund zeigt
 
-struct Blatt {
-    std::vector<cv::Point2f> huelle;  // in Seitenpixeln
-    cv::Rect2f rahmen;
-    double text = 0;                  // Fläche der Kästen auf dem Blatt
+// Eine Lücke ohne Text quer durch alle Kästen, längs der um `winkel` gedrehten Senkrechten.
+struct Rinne {
+    double winkel = 0;
+    double links = 0, rechts = 0;  // ihre Ränder quer zur Richtung, in Seitenpixeln
 };
 
-std::vector<Blatt> finde_blaetter(const cv::Mat& bgr)
+double kastenhoehe(const std::vector<Viereck>& kaesten)
 {
-    const double mass = double(KANTE) / std::max(bgr.cols, bgr.rows);
-    cv::Mat grau, klein, hell;
-    cv::cvtColor(bgr, grau, cv::COLOR_BGR2GRAY);
-    cv::resize(grau, klein, cv::Size(), mass, mass, cv::INTER_AREA);
-    cv::threshold(klein, hell, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    // Schmale helle Brücken über den Spalt zwischen zwei Blättern fallen weg.
-    cv::morphologyEx(hell, hell, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-    cv::Mat marken, werte, mitten;
-    const int n = cv::connectedComponentsWithStats(hell, marken, werte, mitten, 4);
-    std::vector<Blatt> blaetter;
-    for (int i = 1; i < n; ++i) {
-        if (werte.at<int>(i, cv::CC_STAT_AREA) < MIN_BLATT * double(klein.total()))
-            continue;
-        std::vector<std::vector<cv::Point>> konturen;
-        cv::findContours(marken == i, konturen, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-        std::vector<cv::Point2f> punkte;
-        for (const auto& k : konturen)
-            for (const auto& p : k)
-                punkte.emplace_back(float(p.x / mass), float(p.y / mass));
-        Blatt b;
-        cv::convexHull(punkte, b.huelle);
-        b.rahmen = cv::boundingRect(b.huelle);
-        blaetter.push_back(std::move(b));
-    }
-    return blaetter;
+    std::vector<double> hoehen;
+    for (const Viereck& k : kaesten)
+        hoehen.push_back(std::min(cv::norm(k[1] - k[0]), cv::norm(k[3] - k[0])));
+    std::nth_element(hoehen.begin(), hoehen.begin() + long(hoehen.size() / 2), hoehen.end());
+    return std::max(1.0, hoehen[hoehen.size() / 2]);
 }
 
-double waagrechte_ueberdeckung(const cv::Rect2f& a, const cv::Rect2f& b)
+double textflaeche(const std::vector<Viereck>& kaesten)
 {
-    const float gemeinsam = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    return std::max(0.f, gemeinsam) / std::max(1.f, std::min(a.width, b.width));
+    return std::accumulate(kaesten.begin(), kaesten.end(), 0.0, [](double s, const Viereck& k) {
+        return s + cv::norm(k[1] - k[0]) * cv::norm(k[3] - k[0]);
+    });
+}
+
+std::vector<Wortkasten> im_rahmen(const std::vector<Viereck>& kaesten, double winkel)
+{
+    std::vector<Wortkasten> rahmen;
+    rahmen.reserve(kaesten.size());
+    for (const Viereck& k : kaesten)
+        rahmen.push_back(im_seitenrahmen(k, winkel, {}));
+    return rahmen;
+}
+
+// Auf welchem Anteil der Höhe von `oben` bis `unten` die Rinne Grund zeigt: einen Streifen,
+// deutlich dunkler als das Papier zu beiden Seiten und breiter als eine gedruckte Linie.
+// Stichproben im Abstand einer achtel Kastenhöhe quer und einer halben längs genügen.
+double grundanteil(const cv::Mat& bgr, const Rinne& r, double oben, double unten, double hoehe)
+{
+    const double c = std::cos(r.winkel), s = std::sin(r.winkel), schritt = hoehe / 8;
+    const auto helligkeit = [&](double quer, double laengs) -> int {
+        const int x = int(quer * c - laengs * s), y = int(quer * s + laengs * c);
+        if (x < 0 || y < 0 || x >= bgr.cols || y >= bgr.rows)
+            return -1;
+        const cv::Vec3b& p = bgr.at<cv::Vec3b>(y, x);
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    std::vector<int> rinne;
+    int zeilen = 0, mit_grund = 0;
+    for (double laengs = oben; laengs <= unten; laengs += hoehe / 2) {
+        // Das Papier: das Hellste bis eine Kastenhöhe in die Blöcke hinein.
+        int papier = 0;
+        rinne.clear();
+        for (double quer = r.links - hoehe; quer <= r.rechts + hoehe; quer += schritt) {
+            const int v = helligkeit(quer, laengs);
+            papier = std::max(papier, v);
+            if (quer > r.links && quer < r.rechts)
+                rinne.push_back(v);
+        }
+        int lauf = 0, breitester = 0;
+        for (const int v : rinne) {
+            lauf = v >= 0 && v < DUNKEL * papier ? lauf + 1 : 0;
+            breitester = std::max(breitester, lauf);
+        }
+        ++zeilen;
+        mit_grund += (breitester - 1) * schritt >= MIN_SPALT * hoehe;
+    }
+    return zeilen ? double(mit_grund) / zeilen : 0;
+}
+
+// Die breiteste Rinne, an der zwei nebeneinanderstehende Blöcke auf verschiedenem Papier liegen.
+std::optional<Rinne> papierkante(const cv::Mat& bgr, const std::vector<Viereck>& kaesten, double hoehe)
+{
+    std::optional<Rinne> beste;
+    for (double winkel = -MAX_WINKEL; winkel <= MAX_WINKEL + 1e-9; winkel += WINKELSCHRITT) {
+        const std::vector<Wortkasten> rahmen = im_rahmen(kaesten, winkel);
+        std::vector<size_t> folge(rahmen.size());
+        std::iota(folge.begin(), folge.end(), size_t(0));
+        std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return rahmen[a].links < rahmen[b].links; });
+        // Links der Lücke: die Kästen bis `i` in der Folge; ihre gemeinsame Höhe mit dem Rest.
+        double rand = -1e18, oben_l = 1e18, unten_l = -1e18;
+        std::vector<double> oben_r(folge.size() + 1, 1e18), unten_r(folge.size() + 1, -1e18);
+        for (size_t i = folge.size(); i-- > 0;) {
+            oben_r[i] = std::min(oben_r[i + 1], rahmen[folge[i]].oben);
+            unten_r[i] = std::max(unten_r[i + 1], rahmen[folge[i]].unten);
+        }
+        for (size_t i = 0; i + 1 < folge.size(); ++i) {
+            const Wortkasten& k = rahmen[folge[i]];
+            rand = std::max(rand, k.rechts);
+            oben_l = std::min(oben_l, k.oben);
+            unten_l = std::max(unten_l, k.unten);
+            const Rinne r{winkel, rand, rahmen[folge[i + 1]].links};
+            const double oben = std::max(oben_l, oben_r[i + 1]), unten = std::min(unten_l, unten_r[i + 1]);
+            if (r.rechts - r.links < MIN_RINNE * hoehe || unten - oben < MIN_NEBENEINANDER * hoehe)
+                continue;
+            if ((!beste || r.rechts - r.links > beste->rechts - beste->links) &&
+                grundanteil(bgr, r, oben, unten, hoehe) >= MIN_GRUND)
+                beste = r;
+        }
+    }
+    return beste;
 }
 
 }  // namespace
 
 std::vector<Viereck> _nur_hauptblatt(const cv::Mat& bgr, const std::vector<Viereck>& kaesten)
 {
-    std::vector<Blatt> blaetter = finde_blaetter(bgr);
-    if (blaetter.size() < 2)
+    if (kaesten.size() < 2)
         return kaesten;
-    std::vector<int> blatt_von(kaesten.size(), -1);
-    for (size_t i = 0; i < kaesten.size(); ++i) {
-        const Viereck& k = kaesten[i];
-        const cv::Point2f mitte = (k[0] + k[1] + k[2] + k[3]) * 0.25f;
-        for (size_t j = 0; j < blaetter.size(); ++j) {
-            if (cv::pointPolygonTest(blaetter[j].huelle, mitte, false) >= 0) {
-                blatt_von[i] = int(j);
-                blaetter[j].text += cv::norm(k[1] - k[0]) * cv::norm(k[3] - k[0]);
-                break;
-            }
-        }
-    }
-    const auto haupt = size_t(std::max_element(blaetter.begin(), blaetter.end(),
-                                               [](const Blatt& a, const Blatt& b) { return a.text < b.text; }) -
-                              blaetter.begin());
-    // Flächen über- oder untereinander sind eher ein Blatt, das ein dunkler Balken teilt.
-    std::vector<Viereck> behalten;
-    for (size_t i = 0; i < kaesten.size(); ++i) {
-        const int j = blatt_von[i];
-        if (j < 0 || size_t(j) == haupt ||
-            waagrechte_ueberdeckung(blaetter[size_t(j)].rahmen, blaetter[haupt].rahmen) >= GEMEINSAME_BREITE)
-            behalten.push_back(kaesten[i]);
+    const double hoehe = kastenhoehe(kaesten);
+    std::vector<Viereck> behalten = kaesten;
+    while (const std::optional<Rinne> r = papierkante(bgr, behalten, hoehe)) {
+        std::vector<Viereck> links, rechts;
+        for (const Viereck& k : behalten)
+            (im_seitenrahmen(k, r->winkel, {}).rechts <= r->links ? links : rechts).push_back(k);
+        behalten = textflaeche(links) >= textflaeche(rechts) ? std::move(links) : std::move(rechts);
     }
     return behalten;
 }
