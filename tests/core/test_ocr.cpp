@@ -220,8 +220,9 @@ void fuelle(cv::Mat& bild, const ocrengine::Viereck& v, double hell)
 
 }  // namespace
 
-// Nachbarblätter neben dem Beleg fallen weg, ob ein Spalt sie trennt, sie ihn berühren oder
-// überlappen oder das Licht den Grund an einer Stelle heller macht als Papier an einer anderen.
+// Nachbarblätter neben dem Beleg in der Bildmitte fallen weg, auch mit mehr Text, ob ein Spalt
+// sie trennt, sie ihn berühren oder überlappen oder das Licht den Grund an einer Stelle heller
+// macht als Papier an einer anderen.
 // Ein Blatt bleibt ganz, wenn nur eine Lücke zwischen Spalten oder eine gedruckte Linie es
 // teilt; ein Blatt unter dem Beleg bleibt auch.
 TEST(Ocr, NurDerBelegInDerMitte)
@@ -240,6 +241,7 @@ TEST(Ocr, NurDerBelegInDerMitte)
         {"berührt rechts oben", {beleg, {{815, 60, 350, 560}, -3}}, {true, false}},
         {"überlappt links oben", {beleg, {{-30, 60, 320, 560}, 4}}, {true, false}},
         {"Lichtabfall", {beleg, {{820, 60, 350, 560}, 2}}, {true, false}, true},
+        {"Nachbar mit mehr Text", {{{300, 100, 500, 250}, 0, 6}, {{820, 60, 350, 700}, 2, 19}}, {true, false}},
         {"Nachbarn beidseits", {{{400, 100, 400, 500}}, {{-20, 80, 390, 540}, -1}, {{830, 60, 350, 560}, 1}},
          {true, false, false}},
         {"Spalten auf einem Blatt", {{{100, 100, 1000, 500}}}, {true}},

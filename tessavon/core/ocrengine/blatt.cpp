@@ -133,7 +133,10 @@ std::vector<Viereck> _nur_hauptblatt(const cv::Mat& bgr, const std::vector<Viere
         std::vector<Viereck> links, rechts;
         for (const Viereck& k : behalten)
             (im_seitenrahmen(k, r->winkel, {}).rechts <= r->links ? links : rechts).push_back(k);
-        behalten = textflaeche(links) >= textflaeche(rechts) ? std::move(links) : std::move(rechts);
+        // Fotografiert wird der Beleg in der Mitte; liegt die Mitte in der Rinne, zählt der Text.
+        const double mitte = (bgr.cols * std::cos(r->winkel) + bgr.rows * std::sin(r->winkel)) / 2;
+        const bool links_bleibt = mitte <= r->links || (mitte < r->rechts && textflaeche(links) >= textflaeche(rechts));
+        behalten = links_bleibt ? std::move(links) : std::move(rechts);
     }
     return behalten;
 }

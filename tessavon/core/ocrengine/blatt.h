@@ -1,6 +1,6 @@
 #pragma once
 // Das Hauptblatt eines Fotos: liegt neben dem Beleg ein zweiter im Bild, zählen nur die Kästen
-// auf dem Papier, das den meisten Text trägt.
+// auf dem Papier in der Mitte.
 
 #include "tessavon/core/ocrengine/detektion.h"
 
@@ -15,8 +15,9 @@ namespace tessavon::core::ocrengine {
 // ein Nachbarbon liegt) und auf einem guten Teil ihrer gemeinsamen Höhe Grund zeigt, deutlich
 // dunkler als das Papier daneben und breiter als eine gedruckte Linie. Das hält auch, wo sich
 // die Blätter berühren oder überlappen und wo ungleiches Licht den Grund an einer Stelle heller
-// macht als Papier an einer anderen. Von jeder Teilung bleibt der Block mit mehr Text; ein Blatt
-// über oder unter dem Beleg bleibt, eine Lücke zwischen Spalten auf demselben Papier auch.
+// macht als Papier an einer anderen. Von jeder Teilung bleibt der Block auf der Seite der
+// Bildmitte, und liegt die Mitte in der Rinne, der mit mehr Text. Ein Blatt über oder unter dem
+// Beleg bleibt, eine Lücke zwischen Spalten auf demselben Papier auch.
 std::vector<Viereck> _nur_hauptblatt(const cv::Mat& bgr, const std::vector<Viereck>& kaesten);
 
 }  // namespace tessavon::core::ocrengine
