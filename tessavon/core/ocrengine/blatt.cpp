@@ -43,12 +43,20 @@ double textflaeche(const std::vector<Viereck>& kaesten)
     });
 }
 
+// Blätter nebeneinander liegen gegeneinander gedreht; der Fluchtpunkt einer Seite gilt hier nicht.
+Seitenrahmen nur_gedreht(double winkel)
+{
+    Seitenrahmen r;
+    r.neigung = winkel;
+    return r;
+}
+
 std::vector<Wortkasten> im_rahmen(const std::vector<Viereck>& kaesten, double winkel)
 {
     std::vector<Wortkasten> rahmen;
     rahmen.reserve(kaesten.size());
     for (const Viereck& k : kaesten)
-        rahmen.push_back(im_seitenrahmen(k, winkel, {}));
+        rahmen.push_back(im_seitenrahmen(k, nur_gedreht(winkel), {}));
     return rahmen;
 }
 
@@ -132,7 +140,7 @@ std::vector<Viereck> _nur_hauptblatt(const cv::Mat& bgr, const std::vector<Viere
     while (const std::optional<Rinne> r = papierkante(bgr, behalten, hoehe)) {
         std::vector<Viereck> links, rechts;
         for (const Viereck& k : behalten)
-            (im_seitenrahmen(k, r->winkel, {}).rechts <= r->links ? links : rechts).push_back(k);
+            (im_seitenrahmen(k, nur_gedreht(r->winkel), {}).rechts <= r->links ? links : rechts).push_back(k);
         // Fotografiert wird der Beleg in der Mitte; liegt die Mitte in der Rinne, zählt der Text.
         const double mitte = (bgr.cols * std::cos(r->winkel) + bgr.rows * std::sin(r->winkel)) / 2;
         const bool links_bleibt = mitte <= r->links || (mitte < r->rechts && textflaeche(links) >= textflaeche(rechts));
