@@ -25,7 +25,7 @@ namespace {
 
 const char* const DET_MODELL = "ch_PP-OCRv4_det_infer.onnx";
 const char* const CLS_MODELL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
-const char* const LESE_MODELL = "deu.traineddata";
+const char* const LESE_MODELL = "tessdata/deu.traineddata";
 const char* const EINSTELLUNGEN_DATEI = "einstellungen.json";
 const char* const WORTLISTE = "wortliste.txt";
 
@@ -128,10 +128,10 @@ Engine::Engine()
         innen->det = oeffne_sitzung(innen->umgebung, innen->ordner, DET_MODELL, sitzungsoptionen(std::min(arbeiter, 4)));
         innen->sorge_fuer_klassifikator();
     });
-    const QString tessdata = QDir(innen->ordner).filePath(QStringLiteral("tessdata"));
-    const QByteArray deutsch = lies_modelldatei(tessdata, LESE_MODELL);
+    const QString lesemodell = QDir(innen->ordner).filePath(QString::fromLatin1(LESE_MODELL));
+    const QByteArray deutsch = lies_modelldatei(lesemodell);
     for (int i = 0; i < arbeiter; ++i)
-        innen->leser.push_back(std::make_unique<Zeilenleser>(deutsch, QDir(tessdata).filePath(QLatin1String(LESE_MODELL))));
+        innen->leser.push_back(std::make_unique<Zeilenleser>(deutsch, lesemodell));
     innen->woerter = lade_wortliste(QDir(innen->ordner).filePath(QString::fromLatin1(WORTLISTE)));
     innen_ = std::move(innen);
 }

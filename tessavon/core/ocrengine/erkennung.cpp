@@ -50,11 +50,9 @@ Tintenspalten tinte_im_band(const cv::Mat& ausschnitt)
     const int rand = int(std::lround(ausschnitt.rows * ZUGABE / (1 + 2 * ZUGABE)));
     cv::threshold(grau.rowRange(rand, std::max(rand + 1, ausschnitt.rows - rand)), tinte, 0, 1,
                   cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    Tintenspalten t{std::vector<int>(size_t(tinte.cols), 0), tinte.rows};
-    for (int y = 0; y < tinte.rows; ++y)
-        for (int x = 0; x < tinte.cols; ++x)
-            t.dunkel[size_t(x)] += tinte.at<uchar>(y, x);
-    return t;
+    cv::Mat spalten;
+    cv::reduce(tinte, spalten, 0, cv::REDUCE_SUM, CV_32S);
+    return {std::vector<int>(spalten.begin<int>(), spalten.end<int>()), tinte.rows};
 }
 
 }  // namespace

@@ -102,9 +102,8 @@ Ort::SessionOptions sitzungsoptionen(int threads)
     return optionen;
 }
 
-QByteArray lies_modelldatei(const QString& ordner, const char* name)
+QByteArray lies_modelldatei(const QString& pfad)
 {
-    const QString pfad = QDir(ordner).filePath(QString::fromLatin1(name));
     QFile datei(pfad);
     if (!datei.exists())
         throw DateiFehler(QStringLiteral("OCR-Modelldatei fehlt: %1").arg(QDir::toNativeSeparators(pfad)));
@@ -120,8 +119,9 @@ QByteArray lies_modelldatei(const QString& ordner, const char* name)
 Sitzung oeffne_sitzung(Ort::Env& umgebung, const QString& ordner, const char* name,
                        const Ort::SessionOptions& optionen)
 {
-    const QByteArray modell = lies_modelldatei(ordner, name);
-    const QString pfad = QDir::toNativeSeparators(QDir(ordner).filePath(QString::fromLatin1(name)));
+    const QString datei = QDir(ordner).filePath(QString::fromLatin1(name));
+    const QByteArray modell = lies_modelldatei(datei);
+    const QString pfad = QDir::toNativeSeparators(datei);
     Sitzung s;
     s.name = QString::fromLatin1(name);
     try {

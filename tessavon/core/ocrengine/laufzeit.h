@@ -82,8 +82,9 @@ Ort::Env neue_umgebung();
 void behalte_seitenspeicher();
 Ort::SessionOptions sitzungsoptionen(int threads);
 
-// Der Inhalt einer Modelldatei; DateiFehler wenn sie fehlt oder nicht lesbar ist.
-QByteArray lies_modelldatei(const QString& ordner, const char* name);
+// Der Inhalt einer Datei der Engine (Modell, Wortliste); DateiFehler wenn sie fehlt oder nicht
+// lesbar ist, OcrFehler wenn sie leer ist.
+QByteArray lies_modelldatei(const QString& pfad);
 
 // Ein Modell mit einem Eingang und einem Ausgang.
 struct Sitzung {

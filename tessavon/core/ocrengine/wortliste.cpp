@@ -1,9 +1,7 @@
 #include "tessavon/core/ocrengine/wortliste.h"
 
-#include "tessavon/core/fehler.h"
+#include "tessavon/core/ocrengine/laufzeit.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -42,12 +40,7 @@ QString in_schreibweise(const QString& wort, QStringView gelesen)
 
 Wortliste lade_wortliste(const QString& pfad)
 {
-    QFile datei(pfad);
-    if (!datei.exists())
-        throw DateiFehler(QStringLiteral("OCR-Wortliste fehlt: %1").arg(QDir::toNativeSeparators(pfad)));
-    if (!datei.open(QIODevice::ReadOnly))
-        throw DateiFehler(QStringLiteral("OCR-Wortliste kann nicht gelesen werden: %1").arg(QDir::toNativeSeparators(pfad)));
-    const QByteArray inhalt = datei.readAll();
+    const QByteArray inhalt = lies_modelldatei(pfad);
     const auto zeilen = [&](auto&& tu) {
         for (qsizetype anfang = 0; anfang < inhalt.size();) {
             qsizetype ende = inhalt.indexOf('\n', anfang);
