@@ -271,6 +271,36 @@ TEST(Ocr, NurDerBelegInDerMitte)
     }
 }
 
+namespace {
+
+// Zeilen Text in `groesse` (Hershey-Schrift) auf hellgrauem Grund, dazu eine Trennlinie.
+cv::Mat textseite(double groesse)
+{
+    cv::Mat seite(640, 480, CV_8UC3, cv::Scalar(225, 225, 225));
+    for (int y = 40; y < 600; y += int(40 * groesse) + 10)
+        cv::putText(seite, "Rechnung 12,30 EUR", {20, y}, cv::FONT_HERSHEY_SIMPLEX, groesse, cv::Scalar(30, 30, 30), 1);
+    cv::line(seite, {20, 620}, {460, 620}, cv::Scalar(30, 30, 30), 1);
+    return seite;
+}
+
+}  // namespace
+
+TEST(Ocr, SchrifthoeheDerSeite)
+{
+    const double klein = ocrengine::_schrifthoehe(textseite(0.4));
+    const double gross = ocrengine::_schrifthoehe(textseite(0.9));
+    EXPECT_GE(klein, 5);
+    EXPECT_LE(klein, 10);
+    EXPECT_NEAR(gross / klein, 0.9 / 0.4, 0.6);
+    // Ohne Schrift, nur Rauschen und eine Linie: keine Höhe.
+    cv::Mat leer(640, 480, CV_8UC3, cv::Scalar(225, 225, 225));
+    cv::Mat rauschen(leer.size(), CV_8UC3);
+    cv::randn(rauschen, 0, 6);
+    leer -= rauschen;
+    cv::line(leer, {20, 620}, {460, 620}, cv::Scalar(30, 30, 30), 2);
+    EXPECT_EQ(ocrengine::_schrifthoehe(leer), 0);
+}
+
 TEST(Ocr, ZeilenbildungNachAbstand)
 {
     // Kästen 20 hoch: eine Beschriftung mit ihrem Betrag nahe dabei, eine Spalte weit rechts, eine tiefere Zeile.
@@ -363,24 +393,41 @@ TEST(Ocr, ZiffernAlsRechtsform)
     struct Fall {
         const char* wort;
         const char* davor;
-        double sicherheit;
         const char* ergebnis;
     };
     const std::vector<Fall> faelle = {
-        {"06", "Größ", 0.6, "OG"},    // unsicher gelesene Ziffern
-        {"06", "Größ", 0.95, "06"},   // sicher gelesene bleiben
-        {"0G", "Größ", 0.95, "OG"},   // mit einem Buchstaben ist es keine Zahl
-        {"0OG", "Söhne", 0.4, "OG"},
-        {"06", "Tel.", 0.5, "06"},    // nur nach einem Wort aus Buchstaben
-        {"06", "12", 0.5, "06"},
-        {"O6", "Kogler", 0.95, "OG"},
-        {"1006", "Größ", 0.1, "1006"},
-        {"OG", "Kogler", 0.9, "OG"},
+        {"06", "Größ", "OG"},  {"0G", "Größ", "OG"},     {"06G", "Größ", "OG"}, {"0OG", "Söhne", "OG"},
+        {"O6", "Kogler", "OG"}, {"OG", "Kogler", "OG"},
+        {"06", "Tel.", "06"},  // nur nach einem Wort aus Buchstaben
+        {"06", "12", "06"},    {"1006", "Größ", "1006"}, {"066", "Größ", "066"},
     };
     for (const Fall& f : faelle)
-        EXPECT_EQ(ocrengine::_ziffern_als_rechtsform(QString::fromUtf8(f.wort), QString::fromUtf8(f.davor), f.sicherheit),
+        EXPECT_EQ(ocrengine::_ziffern_als_rechtsform(QString::fromUtf8(f.wort), QString::fromUtf8(f.davor)),
                   QString::fromUtf8(f.ergebnis))
             << f.wort << " nach " << f.davor;
+}
+
+TEST(Ocr, TiefesAnfuehrungszeichenAlsFleck)
+{
+    struct Fall {
+        const char* gelesen;
+        const char* ergebnis;
+    };
+    const std::vector<Fall> faelle = {
+        {"Müller Drogeriemarkt ‚GmbH", "Müller Drogeriemarkt GmbH"},
+        {"‚9020 Klagenfurt", "9020 Klagenfurt"},
+        {"Tagen ‚ohne ‚Abzug.", "Tagen ohne Abzug."},
+        {"Netto 294 ‚05 €", "Netto 294,05 €"},  // abgesetztes Dezimalkomma
+        {"Netto ‚05", "Netto 05"},               // ohne Zahl davor kein Komma
+        {"Menge 12 ‚050", "Menge 12 050"},       // drei Ziffern sind keine Nachkommastellen
+        {"Summe ‚ 4,20", "Summe 4,20"},
+        {"das ‚Beste‘ Brot", "das ‚Beste‘ Brot"},  // gedruckt mit seinem Gegenstück
+    };
+    for (const Fall& f : faelle) {
+        QStringList woerter = QString::fromUtf8(f.gelesen).split(QLatin1Char(' '));
+        ocrengine::_ohne_tiefe_anfuehrung(woerter);
+        EXPECT_EQ(woerter.join(QLatin1Char(' ')), QString::fromUtf8(f.ergebnis)) << f.gelesen;
+    }
 }
 
 TEST(Ocr, AngeschnitteneSchriftBisZuIhremEnde)

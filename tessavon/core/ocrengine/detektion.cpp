@@ -15,6 +15,16 @@ namespace tessavon::core::ocrengine {
 
 namespace {
 
+// Zeichenhöhe auf Modellgröße (Median, px), ab der die Detektion auf weniger Pixeln rechnet:
+// so groß findet sie Zeilen, Kommas und Punkte noch so sicher wie in voller Größe (gemessen:
+// Kassenbons im Foto haben 11 bis 17 px, A4-Seiten 6 bis 9).
+constexpr double SCHRIFTHOEHE = 12;
+constexpr double MIN_MASS = 0.5;       // höchstens auf die Hälfte
+constexpr int STRICHKERN = 15;         // breiter als der Strich jeder Schrift auf Modellgröße
+constexpr int STRICHKONTRAST = 30;     // so viel dunkler als der Grund ist ein Strich
+constexpr int MIN_ZEICHEN = 4, MAX_ZEICHEN = 80;
+constexpr size_t MIN_FLECKEN = 20;     // weniger ergibt keine verlässliche Höhe
+
 double flaeche_und_umfang(const std::vector<cv::Point2f>& p, double& umfang)
 {
     double flaeche = 0;
@@ -99,7 +109,56 @@ void behalte_sicherste(std::vector<Viereck>& kaesten, std::vector<double>& siche
     kaesten = std::move(behalten);
 }
 
+// Die Seite auf Modellgröße: beide Seiten ein Vielfaches von 32.
+cv::Mat auf_modellgroesse(const cv::Mat& bgr, double mass, int interpolation)
+{
+    const int h = std::max(32, int(std::lround(bgr.rows * mass / 32)) * 32);
+    const int b = std::max(32, int(std::lround(bgr.cols * mass / 32)) * 32);
+    cv::Mat klein;
+    cv::resize(bgr, klein, cv::Size(b, h), 0, 0, interpolation);
+    return klein;
+}
+
+// Das Bild als Tensor 3 × H × B, jeder Farbkanal auf Mittel und Streuung des Trainings gebracht.
+std::vector<float> als_tensor(const cv::Mat& bgr)
+{
+    static constexpr double MITTEL[3] = {0.485, 0.456, 0.406};
+    static constexpr double STREUUNG[3] = {0.229, 0.224, 0.225};
+    const size_t ebene = size_t(bgr.rows) * size_t(bgr.cols);
+    std::vector<float> tensor(3 * ebene);
+    std::vector<cv::Mat> kanaele;
+    cv::split(bgr, kanaele);
+    for (size_t k = 0; k < 3; ++k) {
+        cv::Mat ziel(bgr.rows, bgr.cols, CV_32FC1, tensor.data() + k * ebene);
+        kanaele[k].convertTo(ziel, CV_32F, 1 / (255 * STREUUNG[k]), -MITTEL[k] / STREUUNG[k]);
+    }
+    return tensor;
+}
+
 }  // namespace
+
+// Dunkle Striche, schmaler als der Kern, heben sich im Black-Hat vom Grund ab; jeder
+// zusammenhängende Fleck ist ein Zeichen oder ein Teil davon. Flecken, die zu klein, zu flach
+// oder zu breit für ein Zeichen sind (Rauschen, Linien), zählen nicht.
+double _schrifthoehe(const cv::Mat& bgr)
+{
+    cv::Mat grau, striche, marken, werte, mitten;
+    cv::cvtColor(bgr, grau, cv::COLOR_BGR2GRAY);
+    cv::morphologyEx(grau, striche, cv::MORPH_BLACKHAT,
+                     cv::getStructuringElement(cv::MORPH_RECT, {STRICHKERN, STRICHKERN}));
+    cv::threshold(striche, striche, STRICHKONTRAST, 255, cv::THRESH_BINARY);
+    const int n = cv::connectedComponentsWithStats(striche, marken, werte, mitten, 8, CV_32S);
+    std::vector<int> hoehen;
+    for (int k = 1; k < n; ++k) {
+        const int h = werte.at<int>(k, cv::CC_STAT_HEIGHT);
+        if (h >= MIN_ZEICHEN && h <= MAX_ZEICHEN && werte.at<int>(k, cv::CC_STAT_WIDTH) <= 3 * h)
+            hoehen.push_back(h);
+    }
+    if (hoehen.size() < MIN_FLECKEN)
+        return 0;
+    std::nth_element(hoehen.begin(), hoehen.begin() + long(hoehen.size() / 2), hoehen.end());
+    return hoehen[hoehen.size() / 2];
+}
 
 std::vector<Viereck> _finde_kaesten(const cv::Mat& karte, const Einstellungen& e, double sx, double sy, int breite,
                                     int hoehe)
@@ -140,20 +199,16 @@ std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Ein
 {
     Stoppuhr uhr;
     const int lang = std::max(bgr.cols, bgr.rows);
-    const double mass = lang > e.det_max_kante ? double(e.det_max_kante) / lang : 1.0;
-    const int h = std::max(32, int(std::lround(bgr.rows * mass / 32)) * 32);
-    const int b = std::max(32, int(std::lround(bgr.cols * mass / 32)) * 32);
-    cv::Mat klein;
-    cv::resize(bgr, klein, cv::Size(b, h));
-    static constexpr float MITTEL[3] = {0.485f, 0.456f, 0.406f};
-    static constexpr float STREUUNG[3] = {0.229f, 0.224f, 0.225f};
-    std::vector<float> eingabe(size_t(3) * h * b);
-    for (int y = 0; y < h; ++y) {
-        const auto* z = klein.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < b; ++x)
-            for (int k = 0; k < 3; ++k)
-                eingabe[size_t(k) * h * b + size_t(y) * b + x] = (z[x][k] / 255.f - MITTEL[k]) / STREUUNG[k];
+    double mass = lang > e.det_max_kante ? double(e.det_max_kante) / lang : 1.0;
+    cv::Mat klein = auf_modellgroesse(bgr, mass, cv::INTER_LINEAR);
+    // Große Schrift, wie auf einem fotografierten Kassenbon, braucht nicht alle Pixel.
+    const double schrift = _schrifthoehe(klein);
+    if (schrift > SCHRIFTHOEHE) {
+        mass *= std::max(MIN_MASS, SCHRIFTHOEHE / schrift);
+        klein = auf_modellgroesse(bgr, mass, cv::INTER_AREA);
     }
+    std::vector<float> eingabe = als_tensor(klein);
+    const int h = klein.rows, b = klein.cols;
     Ort::Value aus = det.rechne(eingabe, {1, 3, h, b});
     // Erwartet: eine Karte 1 × 1 × H × B.
     const auto form = form_von(aus, 4, det);

@@ -23,6 +23,9 @@ constexpr size_t MAX_KAESTEN = 1000;
 std::vector<Viereck> _finde_kaesten(const cv::Mat& karte, const Einstellungen& e, double sx, double sy, int breite,
                                     int hoehe);
 
+// Die typische Höhe der Zeichen eines BGR-Bilds in Pixeln; 0, wenn zu wenige zu sehen sind.
+double _schrifthoehe(const cv::Mat& bgr);
+
 // Die Textkästen einer Seite im BGR-Format.
 std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Einstellungen& e, Stufenzeiten& zeiten);
 

@@ -19,7 +19,6 @@ namespace tessavon::core::ocrengine {
 namespace {
 
 constexpr int LESE_HOEHE = 48;  // Zeilenhöhe, auf die jede Zeile gebracht wird
-constexpr double UNSICHERE_ZIFFERN = 0.9;  // Wortsicherheit, unter der Ziffern verwechselt sein können
 
 // Tesseract öffnet in jedem Zeitschritt der LSTM ein OpenMP-Team. Die Zeilen laufen schon auf
 // eigenen Threads nebeneinander; dazu kreisende Teams kosten nur CPU-Zeit. Die Grenze gilt je
@@ -34,17 +33,38 @@ void ohne_openmp_teams()
 }  // namespace
 
 // Das deutsche Modell liest das "OG" am Ende eines Firmennamens in Schreibmaschinenschrift gern
-// als "06", "0G" oder "0OG". Gedruckte Ziffern liest es sicherer (gemessen: "Tel. 06" ab 0,91):
-// nur das letzte Wort einer Zeile, nach einem Wort aus Buchstaben, wird zur Rechtsform, wenn es
-// schon Buchstaben trägt oder als Ziffern unsicher gelesen wurde.
-QString _ziffern_als_rechtsform(const QString& wort, const QString& davor, double sicherheit)
+// als "06", "0G", "06G" oder "0OG", auch mit hoher Sicherheit (gemessen bis 0,97). Eine Zahl
+// "06" als letztes Wort einer Zeile, direkt nach einem Wort aus Buchstaben, kam auf keiner
+// gemessenen Seite vor; sie wird dort zur Rechtsform.
+QString _ziffern_als_rechtsform(const QString& wort, const QString& davor)
 {
     static const QRegularExpression wortartig(QStringLiteral("^\\p{L}[\\p{L}\\-]+$"));
-    static const QRegularExpression og(QStringLiteral("^(?=.*\\d)[0O]{1,2}[6G]$"));
-    static const QRegularExpression buchstabe(QStringLiteral("[OG]"));
-    if (!og.match(wort).hasMatch() || !wortartig.match(davor).hasMatch())
-        return wort;
-    return wort.contains(buchstabe) || sicherheit < UNSICHERE_ZIFFERN ? QStringLiteral("OG") : wort;
+    static const QRegularExpression og(QStringLiteral("^(?=.*\\d)[0O]{1,2}(?:[6G]|6G)$"));
+    return og.match(wort).hasMatch() && wortartig.match(davor).hasMatch() ? QStringLiteral("OG") : wort;
+}
+
+// Einen Fleck an der Grundlinie vor einem Wort liest das Modell als tiefes Anführungszeichen
+// "‚", gedruckt nur mit seinem schließenden "‘". Zwischen einer Zahl und zwei Ziffern ist er das
+// abgesetzt gelesene Dezimalkomma ("294 ‚05"), sonst fällt er weg.
+void _ohne_tiefe_anfuehrung(QStringList& woerter)
+{
+    static const QRegularExpression zahl_davor(QStringLiteral("\\d$"));
+    static const QRegularExpression nachkommastellen(QStringLiteral("^\\d\\d(?!\\d)"));
+    if (woerter.join(QString()).contains(QChar(0x2018)))
+        return;
+    for (qsizetype i = 0; i < woerter.size(); ++i) {
+        if (!woerter[i].startsWith(QChar(0x201A)))
+            continue;
+        const QString rest = woerter[i].mid(1);
+        if (i > 0 && zahl_davor.match(woerter[i - 1]).hasMatch() && nachkommastellen.match(rest).hasMatch()) {
+            woerter[i - 1] += QLatin1Char(',') + rest;
+            woerter.removeAt(i--);
+        } else if (rest.isEmpty()) {
+            woerter.removeAt(i--);
+        } else {
+            woerter[i] = rest;
+        }
+    }
 }
 
 struct Zeilenleser::Innen {
@@ -83,7 +103,7 @@ Zeilentext Zeilenleser::lies(const cv::Mat& zeile)
     if (api.Recognize(nullptr) != 0)
         return {};
     QStringList woerter;
-    double summe = 0, letzte = 0;
+    double summe = 0;
     const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it) {
         do {
@@ -92,14 +112,14 @@ Zeilentext Zeilenleser::lies(const cv::Mat& zeile)
             if (w.isEmpty())
                 continue;
             woerter.append(w);
-            letzte = it->Confidence(tesseract::RIL_WORD) / 100.0;
-            summe += letzte;
+            summe += it->Confidence(tesseract::RIL_WORD) / 100.0;
         } while (it->Next(tesseract::RIL_WORD));
     }
+    const double sicherheit = woerter.isEmpty() ? 0.0 : summe / double(woerter.size());
+    _ohne_tiefe_anfuehrung(woerter);
     if (woerter.size() >= 2)
-        woerter.back() = _ziffern_als_rechtsform(woerter.back(), woerter[woerter.size() - 2], letzte);
-    const QString gelesen = woerter.join(QLatin1Char(' '));
-    return {gelesen, woerter.isEmpty() ? 0.0 : summe / woerter.size()};
+        woerter.back() = _ziffern_als_rechtsform(woerter.back(), woerter[woerter.size() - 2]);
+    return {woerter.join(QLatin1Char(' ')), sicherheit};
 }
 
 }  // namespace tessavon::core::ocrengine

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <opencv2/core.hpp>
 
@@ -17,9 +18,13 @@ struct Zeilentext {
     double sicherheit = 0;  // mittlere Sicherheit der Wörter, 0 bis 1
 };
 
-// Das letzte Wort `wort` einer Zeile als "OG", wenn es ihm gleicht ("06", "0G", "0OG"), `davor`
-// ein Wort aus Buchstaben ist und es Buchstaben trägt oder unsicher gelesen wurde; sonst `wort`.
-QString _ziffern_als_rechtsform(const QString& wort, const QString& davor, double sicherheit);
+// Die Wörter einer Zeile ohne das tiefe Anführungszeichen "‚", das das Modell für einen Fleck
+// vor einem Wort liest; zwischen Zahl und zwei Ziffern wird es zum Dezimalkomma.
+void _ohne_tiefe_anfuehrung(QStringList& woerter);
+
+// Das letzte Wort `wort` einer Zeile als "OG", wenn es ihm gleicht ("06", "0G", "06G", "0OG")
+// und `davor` ein Wort aus Buchstaben ist; sonst `wort`.
+QString _ziffern_als_rechtsform(const QString& wort, const QString& davor);
 
 class Zeilenleser {
 public:
