@@ -32,8 +32,7 @@ double kastenhoehe(const std::vector<Viereck>& kaesten)
     std::vector<double> hoehen;
     for (const Viereck& k : kaesten)
         hoehen.push_back(std::min(cv::norm(k[1] - k[0]), cv::norm(k[3] - k[0])));
-    std::nth_element(hoehen.begin(), hoehen.begin() + long(hoehen.size() / 2), hoehen.end());
-    return std::max(1.0, hoehen[hoehen.size() / 2]);
+    return std::max(1.0, median(std::move(hoehen)));
 }
 
 double textflaeche(const std::vector<Viereck>& kaesten)
@@ -43,20 +42,16 @@ double textflaeche(const std::vector<Viereck>& kaesten)
     });
 }
 
-// Blätter nebeneinander liegen gegeneinander gedreht; der Fluchtpunkt einer Seite gilt hier nicht.
-Seitenrahmen nur_gedreht(double winkel)
-{
-    Seitenrahmen r;
-    r.neigung = winkel;
-    return r;
-}
-
+// Die Kästen um `winkel` zurückgedreht. Blätter nebeneinander liegen gegeneinander gedreht; der
+// Fluchtpunkt einer Seite gilt hier nicht.
 std::vector<Wortkasten> im_rahmen(const std::vector<Viereck>& kaesten, double winkel)
 {
+    Seitenrahmen gedreht;
+    gedreht.neigung = winkel;
     std::vector<Wortkasten> rahmen;
     rahmen.reserve(kaesten.size());
     for (const Viereck& k : kaesten)
-        rahmen.push_back(im_seitenrahmen(k, nur_gedreht(winkel), {}));
+        rahmen.push_back(im_seitenrahmen(k, gedreht, {}));
     return rahmen;
 }
 
@@ -138,9 +133,10 @@ std::vector<Viereck> _nur_hauptblatt(const cv::Mat& bgr, const std::vector<Viere
     const double hoehe = kastenhoehe(kaesten);
     std::vector<Viereck> behalten = kaesten;
     while (const std::optional<Rinne> r = papierkante(bgr, behalten, hoehe)) {
+        const std::vector<Wortkasten> rahmen = im_rahmen(behalten, r->winkel);
         std::vector<Viereck> links, rechts;
-        for (const Viereck& k : behalten)
-            (im_seitenrahmen(k, nur_gedreht(r->winkel), {}).rechts <= r->links ? links : rechts).push_back(k);
+        for (size_t i = 0; i < behalten.size(); ++i)
+            (rahmen[i].rechts <= r->links ? links : rechts).push_back(behalten[i]);
         // Fotografiert wird der Beleg in der Mitte; liegt die Mitte in der Rinne, zählt der Text.
         const double mitte = (bgr.cols * std::cos(r->winkel) + bgr.rows * std::sin(r->winkel)) / 2;
         const bool links_bleibt = mitte <= r->links || (mitte < r->rechts && textflaeche(links) >= textflaeche(rechts));

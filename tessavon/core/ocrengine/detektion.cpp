@@ -137,6 +137,13 @@ std::vector<float> als_tensor(const cv::Mat& bgr)
 
 }  // namespace
 
+double median(std::vector<double> werte)
+{
+    const auto mitte = werte.begin() + long(werte.size() / 2);
+    std::nth_element(werte.begin(), mitte, werte.end());
+    return *mitte;
+}
+
 // Dunkle Striche, schmaler als der Kern, heben sich im Black-Hat vom Grund ab; jeder
 // zusammenhängende Fleck ist ein Zeichen oder ein Teil davon. Flecken, die zu klein, zu flach
 // oder zu breit für ein Zeichen sind (Rauschen, Linien), zählen nicht.
@@ -148,16 +155,13 @@ double _schrifthoehe(const cv::Mat& bgr)
                      cv::getStructuringElement(cv::MORPH_RECT, {STRICHKERN, STRICHKERN}));
     cv::threshold(striche, striche, STRICHKONTRAST, 255, cv::THRESH_BINARY);
     const int n = cv::connectedComponentsWithStats(striche, marken, werte, mitten, 8, CV_32S);
-    std::vector<int> hoehen;
+    std::vector<double> hoehen;
     for (int k = 1; k < n; ++k) {
         const int h = werte.at<int>(k, cv::CC_STAT_HEIGHT);
         if (h >= MIN_ZEICHEN && h <= MAX_ZEICHEN && werte.at<int>(k, cv::CC_STAT_WIDTH) <= 3 * h)
             hoehen.push_back(h);
     }
-    if (hoehen.size() < MIN_FLECKEN)
-        return 0;
-    std::nth_element(hoehen.begin(), hoehen.begin() + long(hoehen.size() / 2), hoehen.end());
-    return hoehen[hoehen.size() / 2];
+    return hoehen.size() < MIN_FLECKEN ? 0 : median(std::move(hoehen));
 }
 
 std::vector<Viereck> _finde_kaesten(const cv::Mat& karte, const Einstellungen& e, double sx, double sy, int breite,

@@ -15,6 +15,10 @@ struct Sitzung;
 
 using Viereck = std::array<cv::Point2f, 4>;  // oben links, oben rechts, unten rechts, unten links
 
+// Der mittlere Wert von `werte` (nicht leer): Höhen und Winkel von Kästen, unempfindlich gegen
+// einzelne Ausreißer.
+double median(std::vector<double> werte);
+
 // Mehr Kästen hat keine Belegseite; eine verrauschte Seite soll nicht Tausende Zeilen lesen.
 constexpr size_t MAX_KAESTEN = 1000;
 

@@ -29,10 +29,7 @@ double median_winkel(const std::vector<Viereck>& kaesten)
             winkel.push_back(std::atan2(double(oben.y), double(oben.x)));
         }
     }
-    if (winkel.empty())
-        return 0;
-    std::nth_element(winkel.begin(), winkel.begin() + long(winkel.size() / 2), winkel.end());
-    return winkel[winkel.size() / 2];
+    return winkel.empty() ? 0 : median(std::move(winkel));
 }
 
 }  // namespace
