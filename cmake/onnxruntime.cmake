@@ -63,5 +63,24 @@ foreach(datei ${OCR_MODELLE})
   endif()
 endforeach()
 
+# Der Export zerlegt die Aktivierungen des Detektionsmodells in Einzelschritte, die ONNX Runtime
+# nicht in seine Faltungen ziehen kann; tools/detektionsmodell.py schreibt sie exakt in Formen um,
+# die es zieht (auf einem Kern rund ein Viertel weniger Zeit, gleiche Kästen). Das Programm lädt
+# das umgeschriebene Modell unter dem Namen des Originals.
+finde_python_mit(PYTHON_MIT_ONNX onnx)
+if(NOT PYTHON_MIT_ONNX)
+  message(FATAL_ERROR "Zum Umschreiben des Detektionsmodells fehlt ein Python mit dem Paket onnx "
+                      "(Debian: python3-onnx; Windows: py -m pip install onnx)")
+endif()
+set(_det_original "${OCR_MODELLE_DIR}/ch_PP-OCRv4_det_infer.onnx")
+set(DETEKTIONSMODELL "${CMAKE_BINARY_DIR}/daten/ch_PP-OCRv4_det_infer.onnx")
+add_custom_command(OUTPUT "${DETEKTIONSMODELL}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/daten"
+  COMMAND "${PYTHON_MIT_ONNX}" "${CMAKE_SOURCE_DIR}/tools/detektionsmodell.py" "${_det_original}" "${DETEKTIONSMODELL}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/detektionsmodell.py" "${_det_original}"
+  COMMENT "Detektionsmodell für ONNX Runtime umschreiben" VERBATIM)
+list(REMOVE_ITEM OCR_MODELLE "${_det_original}")
+list(APPEND OCR_MODELLE "${DETEKTIONSMODELL}")
+
 # Die Einstellungen der Engine reisen mit den Modellen.
 list(APPEND OCR_MODELLE "${CMAKE_SOURCE_DIR}/tessavon/core/ocrengine/einstellungen.json")

@@ -39,7 +39,7 @@ endif()
 
 # Dieses Ziel baut beides, das Programm und seine Daten daneben.
 add_custom_target(programmordner ALL ${_daten_befehle} COMMAND_EXPAND_LISTS VERBATIM
-  COMMENT "Daten neben das Programm")
+  DEPENDS "${DETEKTIONSMODELL}" COMMENT "Daten neben das Programm")
 add_dependencies(programmordner tessavon)
 
 # Für Programme, die wie das Programm aus seinem Ordner laufen (Tests, Benchmarks, Werkzeuge):

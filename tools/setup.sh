@@ -14,6 +14,7 @@ PAKETE=(
   libzip-dev libpugixml-dev libpolyclipping-dev
   zipcmp zipmerge ziptool  # Debians CMake-Paket von libzip bricht ohne seine Werkzeuge ab
   python3-openpyxl
+  python3-onnx  # schreibt beim Bauen das Detektionsmodell um
   fonts-dejavu-core fonts-liberation2
   poppler-utils tesseract-ocr tesseract-ocr-deu libtesseract-dev
   wngerman  # die deutsche Wortliste der OCR

@@ -6,10 +6,12 @@
 #include "tessavon/core/ocrengine/blatt.h"
 #include "tessavon/core/ocrengine/detektion.h"
 #include "tessavon/core/ocrengine/erkennung.h"
+#include "tessavon/core/ocrengine/laufzeit.h"
 #include "tessavon/core/ocrengine/lesefolge.h"
 #include "tessavon/core/ocrengine/wortliste.h"
 #include "tessavon/core/ocrengine/zeilenleser.h"
 
+#include "hilfen/belegbilder.h"
 #include "hilfen/bilder.h"
 #include "hilfen/dateien.h"
 
@@ -299,6 +301,34 @@ TEST(Ocr, SchrifthoeheDerSeite)
     leer -= rauschen;
     cv::line(leer, {20, 620}, {460, 620}, cv::Scalar(30, 30, 30), 2);
     EXPECT_EQ(ocrengine::_schrifthoehe(leer), 0);
+}
+
+// Das beim Bauen umgeschriebene Detektionsmodell findet auf einem fotografierten Kassenbon und
+// einer gescannten Rechnung dieselben Kästen wie das Original.
+TEST(Ocr, UmgeschriebenesDetektionsmodellWieDasOriginal)
+{
+    // Zuerst die Seiten: ihr Zeichnen startet die Anwendung, deren Ordner die Laufzeit enthält.
+    const std::vector<QImage> seiten = {testhilfen::belegbild(2).bild, testhilfen::belegbild(3).bild};
+    ocrengine::lade_laufzeit();
+    Ort::Env umgebung = ocrengine::neue_umgebung();
+    const Ort::SessionOptions optionen = ocrengine::sitzungsoptionen(1);
+    const char* const name = "ch_PP-OCRv4_det_infer.onnx";
+    ocrengine::Sitzung umgeschrieben = ocrengine::oeffne_sitzung(umgebung, ocrengine::_modellordner(), name, optionen);
+    ocrengine::Sitzung original = ocrengine::oeffne_sitzung(umgebung, QStringLiteral(TESSAVON_ORIGINALMODELLE), name, optionen);
+    ocrengine::Stufenzeiten zeiten;
+    for (size_t nummer = 0; nummer < seiten.size(); ++nummer) {
+        const QImage& q = seiten[nummer];
+        const cv::Mat rgb(q.height(), q.width(), CV_8UC3, const_cast<uchar*>(q.constBits()), size_t(q.bytesPerLine()));
+        cv::Mat bgr;
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+        const auto erwartet = ocrengine::erkenne_kaesten(original, bgr, ocrengine::Einstellungen{}, zeiten);
+        const auto kaesten = ocrengine::erkenne_kaesten(umgeschrieben, bgr, ocrengine::Einstellungen{}, zeiten);
+        ASSERT_GT(erwartet.size(), 10u) << nummer;
+        ASSERT_EQ(kaesten.size(), erwartet.size()) << nummer;
+        for (size_t i = 0; i < kaesten.size(); ++i)
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_LT(cv::norm(kaesten[i][k] - erwartet[i][k]), 1.0) << nummer << ", Kasten " << i;
+    }
 }
 
 TEST(Ocr, ZeilenbildungNachAbstand)
