@@ -17,7 +17,6 @@ Reihenfolge der Rundung ändert sich:
 Aufruf: detektionsmodell.py <Modell> <Ziel>
 """
 
-import collections
 import sys
 
 import numpy as np
@@ -32,7 +31,6 @@ class Graph:
         for k in self.g.node:
             if k.op_type == "Constant":
                 self.werte[k.output[0]] = numpy_helper.to_array(k.attribute[0].t)
-        self.initialisierer = {i.name: i for i in self.g.initializer}
         for i in self.g.initializer:
             self.werte[i.name] = numpy_helper.to_array(i)
 
@@ -209,7 +207,7 @@ def main():
     quelle, ziel = sys.argv[1:3]
     modell = onnx.load(quelle)
     g = Graph(modell)
-    vorher = collections.Counter(k.op_type for k in g.g.node)
+    vorher = len(g.g.node)
     a = affin_in_faltung(g)
     h = hardswish(g)
     e, b = affin_vor_faltungen(g)
@@ -218,7 +216,7 @@ def main():
     onnx.save(modell, ziel)
     print(f"Detektionsmodell: {a} affine Blöcke in Faltungen, {h} HardSwish, {e} vor 1×1-Faltungen "
           f"eingefaltet, {b} als BatchNormalization, {t} transponierte Faltungen; "
-          f"{sum(vorher.values())} → {len(g.g.node)} Knoten")
+          f"{vorher} → {len(g.g.node)} Knoten")
 
 
 if __name__ == "__main__":
