@@ -69,19 +69,16 @@ def attribute(knoten):
     return {a.name: helper.get_attribute_value(a) for a in knoten.attribute}
 
 
-def affin_danach(g, name):
-    """Mul(Zahl) und Add(Zahl) als einzige Leser von `name`: (mul, add, faktor, summand)."""
-    mul = g.einziger_verbraucher(name, "Mul")
-    if mul is None:
-        return None
-    faktor = [g.zahl(i) for i in mul.input if i != name]
+def affin(g, mul, x):
+    """`mul` = x · Zahl, gelesen nur von einem Add mit einer Zahl: (add, faktor, summand)."""
+    faktor = [g.zahl(i) for i in mul.input if i != x]
     add = g.einziger_verbraucher(mul.output[0], "Add")
     if len(faktor) != 1 or faktor[0] is None or add is None:
         return None
     summand = [g.zahl(i) for i in add.input if i != mul.output[0]]
     if len(summand) != 1 or summand[0] is None:
         return None
-    return mul, add, faktor[0], summand[0]
+    return add, faktor[0], summand[0]
 
 
 def gewichte(g, faltung):
@@ -103,10 +100,11 @@ def setze_gewichte(g, faltung, w, bias):
 def affin_in_faltung(g):
     n = 0
     for faltung in [k for k in g.g.node if k.op_type == "Conv"]:
-        treffer = affin_danach(g, faltung.output[0])
+        mul = g.einziger_verbraucher(faltung.output[0], "Mul")
+        treffer = affin(g, mul, faltung.output[0]) if mul is not None else None
         if treffer is None:
             continue
-        mul, add, faktor, summand = treffer
+        add, faktor, summand = treffer
         w, bias = gewichte(g, faltung)
         setze_gewichte(g, faltung, w * faktor, bias * faktor + summand)
         faltung.output[0] = add.output[0]
@@ -143,15 +141,11 @@ def hardswish(g):
 def affin_vor_faltungen(g):
     eingefaltet = normiert = 0
     for mul in [k for k in g.g.node if k.op_type == "Mul"]:
-        if mul not in g.g.node:
-            continue
         x = [i for i in mul.input if g.zahl(i) is None]
-        if len(x) != 1:
+        treffer = affin(g, mul, x[0]) if len(x) == 1 else None
+        if treffer is None:
             continue
-        treffer = affin_danach(g, x[0])
-        if treffer is None or treffer[0] is not mul:
-            continue
-        _, add, faktor, summand = treffer
+        add, faktor, summand = treffer
         faltungen = g.verbraucher(add.output[0])
         if not faltungen or any(f is None or f.op_type != "Conv" for f in faltungen):
             continue
