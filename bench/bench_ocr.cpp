@@ -5,7 +5,7 @@
 //   bench_ocr [seiten=40] [ohne_tesseract] [zeigen] [bilder=ordner] [texte=ordner] [einstellung=wert ...]
 // `bilder` und `texte` legen jede Seite als Bild und ihren gedruckten und gelesenen Text ab.
 // `einstellung=wert` überschreibt einen Schlüssel von "einstellungen.json" für diesen Lauf
-// (etwa threads=1 det_max_kante=960). Mit threads=1 läuft auch Tesseract auf einem Thread.
+// (etwa threads=1 det_max_kante=960). Mit threads=1 laufen Engine und Tesseract auf einem Kern.
 
 #include "tessavon/core/ocr.h"
 #include "tessavon/core/parser.h"
@@ -32,6 +32,10 @@
 #include <ctime>
 #include <memory>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 using namespace tessavon::core;
 
@@ -252,6 +256,25 @@ private:
     tesseract::TessBaseAPI api_;
 };
 
+// Ein Thread heißt ein Kern: sonst verteilt OpenCV die Bildschritte auf seinen eigenen Pool.
+void auf_einem_kern()
+{
+#ifdef __linux__
+    cpu_set_t erlaubt;
+    if (sched_getaffinity(0, sizeof erlaubt, &erlaubt) != 0)
+        return;
+    for (int k = 0; k < CPU_SETSIZE; ++k) {
+        if (CPU_ISSET(k, &erlaubt)) {
+            cpu_set_t einer;
+            CPU_ZERO(&einer);
+            CPU_SET(k, &einer);
+            sched_setaffinity(0, sizeof einer, &einer);
+            return;
+        }
+    }
+#endif
+}
+
 // Kopiert, statt zu verknüpfen: auf Windows wäre eine Verknüpfung eine .lnk-Datei.
 void kopiere_ordner(const QDir& quelle, const QDir& ziel)
 {
@@ -378,6 +401,8 @@ int main(int argc, char** argv)
         lauf.waitForFinished(-1);
         return lauf.exitCode();
     }
+    if (ein_thread)
+        auf_einem_kern();
     testhilfen::belegbild(0);  // startet die GUI-Anwendung, die das Zeichnen braucht
     const double vorher_mb = belegt_mb();
 

@@ -146,20 +146,25 @@ double median(std::vector<double> werte)
 
 // Dunkle Striche, schmaler als der Kern, heben sich im Black-Hat vom Grund ab; jeder
 // zusammenhängende Fleck ist ein Zeichen oder ein Teil davon. Flecken, die zu klein, zu flach
-// oder zu breit für ein Zeichen sind (Rauschen, Linien), zählen nicht.
+// oder zu breit für ein Zeichen sind (Rauschen, Linien), zählen nicht. Die äußeren Konturen
+// umranden genau die Flecken (8er-Nachbarschaft) und sind schneller gefunden als ihre Marken.
 double _schrifthoehe(const cv::Mat& bgr)
 {
-    cv::Mat grau, striche, marken, werte, mitten;
+    cv::Mat grau, striche;
     cv::cvtColor(bgr, grau, cv::COLOR_BGR2GRAY);
     cv::morphologyEx(grau, striche, cv::MORPH_BLACKHAT,
                      cv::getStructuringElement(cv::MORPH_RECT, {STRICHKERN, STRICHKERN}));
     cv::threshold(striche, striche, STRICHKONTRAST, 255, cv::THRESH_BINARY);
-    const int n = cv::connectedComponentsWithStats(striche, marken, werte, mitten, 8, CV_32S);
+    std::vector<std::vector<cv::Point>> konturen;
+    std::vector<cv::Vec4i> ebenen;
+    cv::findContours(striche, konturen, ebenen, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
     std::vector<double> hoehen;
-    for (int k = 1; k < n; ++k) {
-        const int h = werte.at<int>(k, cv::CC_STAT_HEIGHT);
-        if (h >= MIN_ZEICHEN && h <= MAX_ZEICHEN && werte.at<int>(k, cv::CC_STAT_WIDTH) <= 3 * h)
-            hoehen.push_back(h);
+    for (size_t k = 0; k < konturen.size(); ++k) {
+        if (ebenen[k][3] >= 0)
+            continue;  // Rand eines Lochs
+        const cv::Rect r = cv::boundingRect(konturen[k]);
+        if (r.height >= MIN_ZEICHEN && r.height <= MAX_ZEICHEN && r.width <= 3 * r.height)
+            hoehen.push_back(r.height);
     }
     return hoehen.size() < MIN_FLECKEN ? 0 : median(std::move(hoehen));
 }
