@@ -18,7 +18,7 @@ namespace {
 // Zeichenhöhe auf Modellgröße (Median, px), ab der die Detektion auf weniger Pixeln rechnet:
 // so groß findet sie Zeilen, Kommas und Punkte noch so sicher wie in voller Größe (gemessen:
 // Kassenbons im Foto haben 11 bis 17 px, A4-Seiten 6 bis 9).
-constexpr double SCHRIFTHOEHE = 12;
+constexpr double SCHRIFTHOEHE = 11.5;
 constexpr double MIN_MASS = 0.5;       // höchstens auf die Hälfte
 constexpr int STRICHKERN = 15;         // breiter als der Strich jeder Schrift auf Modellgröße
 constexpr int STRICHKONTRAST = 30;     // so viel dunkler als der Grund ist ein Strich
@@ -109,14 +109,11 @@ void behalte_sicherste(std::vector<Viereck>& kaesten, std::vector<double>& siche
     kaesten = std::move(behalten);
 }
 
-// Die Seite auf Modellgröße: beide Seiten ein Vielfaches von 32.
-cv::Mat auf_modellgroesse(const cv::Mat& bgr, double mass, int interpolation)
+// Die Seite `bgr` um `mass` auf Modellgröße: beide Seiten ein Vielfaches von 32.
+cv::Size modellgroesse(const cv::Mat& bgr, double mass)
 {
-    const int h = std::max(32, int(std::lround(bgr.rows * mass / 32)) * 32);
-    const int b = std::max(32, int(std::lround(bgr.cols * mass / 32)) * 32);
-    cv::Mat klein;
-    cv::resize(bgr, klein, cv::Size(b, h), 0, 0, interpolation);
-    return klein;
+    return {std::max(32, int(std::lround(bgr.cols * mass / 32)) * 32),
+            std::max(32, int(std::lround(bgr.rows * mass / 32)) * 32)};
 }
 
 // Das Bild als Tensor 3 × H × B, jeder Farbkanal auf Mittel und Streuung des Trainings gebracht.
@@ -209,12 +206,14 @@ std::vector<Viereck> erkenne_kaesten(Sitzung& det, const cv::Mat& bgr, const Ein
     Stoppuhr uhr;
     const int lang = std::max(bgr.cols, bgr.rows);
     double mass = lang > e.det_max_kante ? double(e.det_max_kante) / lang : 1.0;
-    cv::Mat klein = auf_modellgroesse(bgr, mass, cv::INTER_LINEAR);
-    // Große Schrift, wie auf einem fotografierten Kassenbon, braucht nicht alle Pixel.
+    cv::Mat klein;
+    cv::resize(bgr, klein, modellgroesse(bgr, mass), 0, 0, cv::INTER_LINEAR);
+    // Große Schrift, wie auf einem fotografierten Kassenbon, braucht nicht alle Pixel. Gemittelt
+    // wird aus der schon verkleinerten Seite: halb so viele Pixel, gleich genau (gemessen).
     const double schrift = _schrifthoehe(klein);
     if (schrift > SCHRIFTHOEHE) {
         mass *= std::max(MIN_MASS, SCHRIFTHOEHE / schrift);
-        klein = auf_modellgroesse(bgr, mass, cv::INTER_AREA);
+        cv::resize(klein, klein, modellgroesse(bgr, mass), 0, 0, cv::INTER_AREA);
     }
     std::vector<float> eingabe = als_tensor(klein);
     const int h = klein.rows, b = klein.cols;
