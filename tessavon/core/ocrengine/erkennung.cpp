@@ -37,8 +37,7 @@ cv::Mat entzerrt(const cv::Mat& bild, const Viereck& box)
                                              cv::Point2f(float(b), float(h)), cv::Point2f(0, float(h))};
     const cv::Mat m = cv::getPerspectiveTransform(box.data(), ziel.data());
     cv::Mat ausschnitt;
-    // Linear statt kubisch: ein Drittel der Zeit, und die Beträge kommen öfter genau (gemessen).
-    cv::warpPerspective(bild, ausschnitt, m, cv::Size(b, h), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::warpPerspective(bild, ausschnitt, m, cv::Size(b, h), cv::INTER_CUBIC, cv::BORDER_REPLICATE);
     return ausschnitt;
 }
 
